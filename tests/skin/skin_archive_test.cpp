@@ -279,6 +279,58 @@ TEST(SkinArchiveDamage, EveryDamageGivesACodeNotACrash) {
     }
 }
 
+TEST(SkinArchiveDamage, StoredEntryWhoseTwoSizesDisagreeGivesNoBytes) {
+    // Both headers agree with each other, but the stored entry claims more
+    // bytes out than it has in; the CRC is made to fit what an unchecked read
+    // would return, so only the size check stands between the next local
+    // header and the caller.
+    std::string zip = ZipBuilder().Add("a", "stored", false).Add("b", Pattern(3000)).Build();
+    const size_t data = 30 + 1;  // entry 0's local header and its name "a"
+    const uint32_t claimed = 40;
+    const uint32_t crc = kelo_test::Crc32(zip.substr(data, claimed));
+    const size_t central = Central(zip);
+    kelo_test::PutLe32(&zip, central + 24, claimed);
+    kelo_test::PutLe32(&zip, 22, claimed);
+    kelo_test::PutLe32(&zip, central + 16, crc);
+    kelo_test::PutLe32(&zip, 14, crc);
+    SkinArchivePtr archive = OpenMemory(zip);
+    ASSERT_TRUE(archive);
+    std::vector<char> out(claimed, '#');
+    uint32_t written = 99;
+    EXPECT_EQ(archive->ExtractToMemory(0, out.data(), claimed, &written), SkinUI::kArchiveCorrupt);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(std::string(out.data(), 6), "######");
+    // The other entry is untouched.
+    EXPECT_EQ(Extract(archive.get(), "b"), Pattern(3000));
+}
+
+TEST(SkinArchiveOpen, CommentsUpToTheLongestOpen) {
+    const std::string path = ::testing::TempDir() + "skin_archive_comment.zip";
+    for (size_t length : {size_t(0), size_t(65513), size_t(65514), size_t(65535)}) {
+        ZipBuilder b;
+        b.comment = std::string(length, 'c');
+        b.Add("s", "stored", false).Add("d", Pattern(1000));
+        const std::string zip = b.Build();
+        uint32_t r = 1;
+        SkinArchivePtr archive = OpenMemory(zip, &r);
+        ASSERT_TRUE(archive) << length << " result " << r;
+        EXPECT_EQ(Extract(archive.get(), "s"), "stored") << length;
+        EXPECT_EQ(Extract(archive.get(), "d"), Pattern(1000)) << length;
+        // The file source reads the tail through its own copy.
+        ASSERT_TRUE(kelo_test::WriteFile(path, zip));
+        SkinArchivePtr file(CSkinArchive::OpenFile(W(path), &r));
+        ASSERT_TRUE(file) << length << " result " << r;
+        EXPECT_EQ(Extract(file.get(), "d"), Pattern(1000)) << length;
+    }
+    std::remove(path.c_str());
+    // One byte of the record pushed out of reach by a comment longer than
+    // the length field can say: no end record is found.
+    std::string tooLong = ZipBuilder().Add("s", "x", false).Build() + std::string(65536, 'c');
+    uint32_t r = 0;
+    EXPECT_FALSE(OpenMemory(tooLong, &r));
+    EXPECT_EQ(r, SkinUI::kArchiveCorrupt);
+}
+
 TEST(SkinArchiveOpen, BadArgumentsAndEmptySources) {
     uint32_t r = 0;
     EXPECT_EQ(CSkinArchive::OpenMemory(nullptr, 10, &r), nullptr);

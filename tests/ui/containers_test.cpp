@@ -73,6 +73,12 @@ TEST(StringPtrMap, InsertSetRemoveAndPositions) {
     EXPECT_FALSE(m.Remove(UI_TEXT("k150")));
     EXPECT_EQ(m.Find(UI_TEXT("k150")), nullptr);
     EXPECT_EQ(m.Find(UI_TEXT("k151")), &slots[151 % 20]);
+    // The count follows removals, and the positions cover exactly what is left.
+    EXPECT_EQ(m.GetSize(), 301);
+    EXPECT_NE(m.GetAt(300), nullptr);
+    EXPECT_EQ(m.GetAt(301), nullptr);
+    EXPECT_TRUE(m.Remove(UI_TEXT("one")));
+    EXPECT_EQ(m.GetSize(), 300);
     m.RemoveAll();
     EXPECT_EQ(m.GetSize(), 0);
     EXPECT_EQ(m.Find(UI_TEXT("one")), nullptr);

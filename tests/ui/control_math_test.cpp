@@ -93,6 +93,28 @@ TEST(ControlMath, ResizeKeepsTwiceTheBorderAndStaysInTheParent) {
     EXPECT_TRUE(MoveStepAllowed(r, -10, -10, 300, 200));
 }
 
+TEST(ControlMath, EffectTextAreaCoversTextOutlineAndShadowInsideTheControl) {
+    const LayoutRect item = {0, 0, 200, 40};
+    const LayoutRect text = {10, 5, 190, 35};
+    struct Case {
+        float shadowX, shadowY;
+        LayoutRect area;
+    };
+    const Case cases[] = {
+        {0, 0, {9, 4, 191, 36}},        // the text and its one-pixel outline
+        {2.5f, 1, {9, 4, 194, 37}},     // a shadow down and right grows that side
+        {-3, -2, {6, 2, 191, 36}},      // up and left the other side
+        {100, 0, {9, 4, 200, 36}},      // cut at the control's right edge
+        {1e9f, 1e9f, {9, 4, 200, 40}},  // a huge offset neither overflows nor grows the area
+        {-1e9f, -1e9f, {0, 0, 191, 36}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EffectTextArea(text, c.shadowX, c.shadowY, item), c.area) << c.shadowX << "," << c.shadowY;
+    }
+    // Text entirely outside the control: nothing to draw.
+    EXPECT_EQ(EffectTextArea({300, 5, 400, 35}, 0, 0, item), LayoutRect{});
+}
+
 TEST(ControlMath, ProgressRangeRepairAndFill) {
     struct Case {
         ProgressRange range;
@@ -124,6 +146,16 @@ TEST(ControlMath, ProgressRangeRepairAndFill) {
     const ProgressRange inverted = RepairProgressRange({20, 5, 150});
     EXPECT_EQ(inverted.maximum, 21);
     EXPECT_EQ(inverted.value, 21);
+    // No room above the largest minimum: the range is moved down by one
+    // rather than overflowing (UBSan reports the overflow).
+    const ProgressRange top = RepairProgressRange({INT32_MAX, INT32_MAX, INT32_MAX});
+    EXPECT_EQ(top.minimum, INT32_MAX - 1);
+    EXPECT_EQ(top.maximum, INT32_MAX);
+    EXPECT_EQ(top.value, INT32_MAX);
+    EXPECT_EQ(ProgressFill(top, true, 700, 4), (LayoutRect{0, 0, 700, 4}));
+    const ProgressRange below = RepairProgressRange({INT32_MAX, 0, 5});
+    EXPECT_EQ(below.maximum, INT32_MAX);
+    EXPECT_EQ(below.value, INT32_MAX - 1);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(WindowGeometryTest, CaptionBandAndWhichControlsDrag) {
     EXPECT_FALSE(CaptionControlDrags(L"ButtonUI"));
     EXPECT_FALSE(CaptionControlDrags(L"optionui"));
     EXPECT_FALSE(CaptionControlDrags(L"TextUI"));
-    EXPECT_TRUE(CaptionControlDrags(L"CheckBoxUI"));
+    // A check box is an option under another name: it toggles, not drags.
+    EXPECT_FALSE(CaptionControlDrags(L"CheckBoxUI"));
 }
 
 TEST(WindowGeometryTest, CentringStaysInsideTheWorkArea) {

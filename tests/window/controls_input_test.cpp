@@ -21,7 +21,7 @@ const wchar_t kSkin[] =
     L"<Window size=\"300,120\"><Container bkcolor=\"#FFFFFFFF\">"
     L"<Button name=\"ok\" float=\"true\" pos=\"10,10,90,40\" text=\"OK\" />"
     L"<Button name=\"skip\" float=\"true\" pos=\"100,10,180,40\" keyboard=\"false\" />"
-    L"<Button name=\"next\" float=\"true\" pos=\"190,10,270,40\" />"
+    L"<Button name=\"next\" float=\"true\" pos=\"190,10,270,40\" tooltip=\"next tip\" />"
     L"<Option name=\"tick\" float=\"true\" pos=\"10,60,90,90\" />"
     L"<Option name=\"g1\" float=\"true\" pos=\"100,60,180,90\" group=\"g\" selected=\"true\" />"
     L"<Option name=\"g2\" float=\"true\" pos=\"190,60,270,90\" group=\"g\" />"
@@ -128,6 +128,93 @@ TEST_F(ControlsInput, ClickHotPushedAndReleaseOutside) {
     Button(false);
     EXPECT_EQ(Count(L"click", L"ok"), 1);
     EXPECT_GE(Count(L"mouseenter", L"ok"), 1);
+}
+
+TEST_F(ControlsInput, HoverEndsWhenThePointerLeavesTheWindowAfterATooltip) {
+    CManagerUI* manager = Btn(L"next")->Manager();
+    const POINT next = CenterOf(Btn(L"next"));
+    MoveTo(next.x, next.y);
+    // Resting past the hover delay shows the tooltip (which turns tracking off).
+    ASSERT_TRUE(PumpUntil(
+        [&] { return manager->TooltipWindow() != nullptr && IsWindowVisible(manager->TooltipWindow()); },
+        3000));
+    EXPECT_NE(Btn(L"next")->State() & CButtonUI::kHot, 0u);
+    // Straight out of the window, above it.
+    MoveTo(next.x, -30);
+    EXPECT_TRUE(PumpUntil([&] { return (Btn(L"next")->State() & CButtonUI::kHot) == 0; }, 2000));
+    EXPECT_EQ(Count(L"mouseleave", L"next"), 1);
+    EXPECT_FALSE(IsWindowVisible(manager->TooltipWindow()));
+}
+
+TEST_F(ControlsInput, EscapeWhileAButtonIsHeldClosesWithoutAClick) {
+    const POINT ok = CenterOf(Btn(L"ok"));
+    MoveTo(ok.x, ok.y);
+    Button(true);
+    ASSERT_NE(Btn(L"ok")->State() & CButtonUI::kPushed, 0u);
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(frame); }, 2000));
+    Button(false);
+    EXPECT_EQ(Count(L"click", L"ok"), 0);
+}
+
+TEST_F(ControlsInput, LosingTheCaptureMidPressReleasesTheButtonAndTheCursor) {
+    CManagerUI* manager = Btn(L"ok")->Manager();
+    const POINT ok = CenterOf(Btn(L"ok"));
+    MoveTo(ok.x, ok.y);
+    Button(true);
+    ASSERT_EQ(GetCapture(), frame);
+    // What the system sends when a menu or Alt+Tab interrupts the press.
+    SendMessageW(frame, WM_CANCELMODE, 0, 0);
+    EXPECT_NE(GetCapture(), frame);
+    EXPECT_FALSE(manager->HasCapture());
+    EXPECT_EQ(Btn(L"ok")->State() & (CButtonUI::kPushed | CButtonUI::kCaptured), 0u);
+    // Off the button the cursor follows the pointer again (the window's
+    // arrow), and back over it the button does not show pushed.
+    MoveTo(150, 100);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
+    MoveTo(ok.x, ok.y);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+    EXPECT_EQ(Btn(L"ok")->State() & CButtonUI::kPushed, 0u);
+    Button(false);
+    EXPECT_EQ(Count(L"click", L"ok"), 0);
+    // The next press and release clicks as usual.
+    Button(true);
+    Button(false);
+    EXPECT_EQ(Count(L"click", L"ok"), 1);
+}
+
+TEST_F(ControlsInput, CheckBoxInTheCaptionBandTogglesInsteadOfDragging) {
+    TestWindow captioned(
+        L"<Window size=\"200,80\" caption=\"0,0,0,40\"><Container bkcolor=\"#FFFFFFFF\">"
+        L"<CheckBox name=\"check\" float=\"true\" pos=\"10,10,90,30\" />"
+        L"<Label name=\"title\" float=\"true\" pos=\"100,10,190,30\" />"
+        L"</Container></Window>");
+    HWND other = captioned.Create(nullptr, 420, 300);
+    ASSERT_NE(other, nullptr);
+    ShowWindow(other, SW_SHOW);
+    SetForegroundWindow(other);
+    UpdateWindow(other);
+    PumpUntil([&] { return GetForegroundWindow() == other; }, 3000);
+    auto* check = static_cast<COptionUI*>(captioned.Find(L"check"));
+    POINT p = CenterOf(check);
+    ClientToScreen(other, &p);
+    POINT label = CenterOf(captioned.Find(L"title"));
+    ClientToScreen(other, &label);
+    EXPECT_EQ(SendMessageW(other, WM_NCHITTEST, 0, MAKELPARAM(label.x, label.y)), HTCAPTION);
+    // Checked before clicking: with the band's answer a real click would
+    // start the system's move loop.
+    ASSERT_EQ(SendMessageW(other, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTCLIENT);
+    RECT before;
+    GetWindowRect(other, &before);
+    MoveToScreen(p.x, p.y);
+    Button(true);
+    Button(false);
+    EXPECT_TRUE(check->IsSelected());
+    RECT after;
+    GetWindowRect(other, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    DestroyWindow(other);
 }
 
 TEST_F(ControlsInput, OptionsToggleAndGroupsSelectOne) {

@@ -10,6 +10,7 @@
 
 #include "tests/window/window_fixtures.h"
 #include "ui/controls/container_interface.h"
+#include "ui/core/message_filter.h"
 
 namespace SkinUI {
 namespace testing_support {
@@ -192,11 +193,23 @@ protected:
         CControlUI* focused = window_.Manager().FocusedControl();
         return focused != nullptr ? std::wstring(focused->GetName().Data()) : L"(none)";
     }
+    // The focus notifications so far: "+name" for setfocus, "-name" for
+    // killfocus, in order.
+    std::wstring FocusTrail() const {
+        std::wstring trail;
+        for (const RecordedNotify& n : window_.notifications) {
+            if (n.type != L"setfocus" && n.type != L"killfocus") continue;
+            if (!trail.empty()) trail += L" ";
+            trail += (n.type == L"setfocus" ? L"+" : L"-") + n.sender;
+        }
+        return trail;
+    }
 };
 
 TEST_F(TabTest, TabCyclesForwardAndWrapsShiftTabGoesBack) {
     // The first paint gave focus to the first tab stop.
     EXPECT_EQ(Focused(), L"a");
+    window_.notifications.clear();
     PressTab(false);
     EXPECT_EQ(Focused(), L"b");
     PressTab(false);
@@ -207,13 +220,61 @@ TEST_F(TabTest, TabCyclesForwardAndWrapsShiftTabGoesBack) {
     EXPECT_EQ(Focused(), L"c");
     PressTab(true);
     EXPECT_EQ(Focused(), L"b");
+    // Each move: the old control's kill-focus, then the new one's set-focus.
+    EXPECT_EQ(FocusTrail(), L"-a +b -b +c -c +a -a +c -c +b");
     // A disabled control is skipped.
     window_.Find(L"c")->SetEnabled(false);
     PressTab(false);
     EXPECT_EQ(Focused(), L"a");
-    // Focus changes are notified.
-    EXPECT_GT(CountNotifications(window_, L"setfocus"), 0);
-    EXPECT_GT(CountNotifications(window_, L"killfocus"), 0);
+}
+
+TEST_F(TabTest, TabGoesOnFromAFocusedControlThatWasDisabledOrHidden) {
+    struct Case {
+        bool hide;
+        bool shift;
+        const wchar_t* next;
+    };
+    const Case cases[] = {{false, false, L"c"}, {false, true, L"a"}, {true, false, L"c"}, {true, true, L"a"}};
+    for (const Case& c : cases) {
+        CControlUI* b = window_.Find(L"b");
+        b->SetVisible(true);
+        b->SetEnabled(true);
+        PumpPending();
+        b->TakeFocus();
+        ASSERT_EQ(Focused(), L"b");
+        if (c.hide) {
+            b->SetVisible(false);
+        } else {
+            b->SetEnabled(false);
+        }
+        PumpPending();
+        PressTab(c.shift);
+        EXPECT_EQ(Focused(), c.next) << "hidden " << c.hide << ", shift " << c.shift;
+    }
+    // Once focus moved on, a later Tab goes on from there as usual.
+    PressTab(false);
+    EXPECT_EQ(Focused(), L"c");
+}
+
+TEST_F(TabTest, RequestFocusFocusesTheControlAtOnceAndThePaintLeavesIt) {
+    EXPECT_EQ(Focused(), L"a");
+    window_.notifications.clear();
+    window_.Manager().RequestFocus(window_.Find(L"c"));
+    EXPECT_EQ(Focused(), L"c");
+    // Keys before the next paint reach the requested control.
+    SendMessageW(frame_, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_FALSE(EventsOf(L"c").empty());
+    EXPECT_EQ(EventsOf(L"c").back().type, EventKeyDown);
+    for (const RecordedEvent& e : EventsOf(L"b")) EXPECT_NE(e.type, EventKeyDown);
+    InvalidateRect(frame_, nullptr, FALSE);
+    UpdateWindow(frame_);
+    PumpPending();
+    EXPECT_EQ(Focused(), L"c");
+    // One kill-focus, for the control that had focus; nothing for b.
+    EXPECT_EQ(FocusTrail(), L"-a +c");
+    // A container that is no tab stop: the first tab stop inside it.
+    window_.Manager().RequestFocus(window_.Find(L"row"));
+    EXPECT_EQ(Focused(), L"a");
 }
 
 TEST_F(TabTest, KeysGoToTheFocusedControlAndTheKeyUpToTheSameOne) {
@@ -240,6 +301,7 @@ TEST_F(MouseTest, ClosingTheWindowEndsHoverAndPressAndDropsFocus) {
     const POINT a = At(L"a");
     Send(WM_MOUSEMOVE, 0, a.x, a.y);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, a.x, a.y);
+    const RECT itemA = window_.Find(L"a")->ItemRect();
     EventLog().clear();
     window_.notifications.clear();
     SendMessageW(frame_, WM_CLOSE, 0, 0);
@@ -249,10 +311,51 @@ TEST_F(MouseTest, ClosingTheWindowEndsHoverAndPressAndDropsFocus) {
     }
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, EventMouseLeave);
+    EXPECT_EQ(events[0].point.x, a.x);
+    // The press ends outside every control: the probe raises no click.
     EXPECT_EQ(events[1].type, EventButtonUp);
-    EXPECT_EQ(events[1].point.x, a.x);
+    EXPECT_FALSE(PtInRect(&itemA, events[1].point));
+    EXPECT_EQ(CountNotifications(window_, L"click"), 0);
     EXPECT_EQ(CountNotifications(window_, L"killfocus"), 1);
     EXPECT_FALSE(IsWindow(frame_));
+}
+
+TEST_F(MouseTest, CaptureTakenAwayMidPressEndsThePressWithoutAClick) {
+    // A pop-up taking the capture (WM_CAPTURECHANGED), and the system
+    // cancelling modes (WM_CANCELMODE, as for a system menu or Alt+Tab).
+    HWND other =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (bool cancelMode : {false, true}) {
+        const POINT a = At(L"a");
+        Send(WM_MOUSEMOVE, 0, a.x, a.y);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, a.x, a.y);
+        ASSERT_TRUE(window_.Manager().HasCapture());
+        EventLog().clear();
+        window_.notifications.clear();
+        if (cancelMode) {
+            SendMessageW(frame_, WM_CANCELMODE, 0, 0);
+        } else {
+            SetCapture(other);
+        }
+        EXPECT_FALSE(window_.Manager().HasCapture()) << cancelMode;
+        EXPECT_NE(GetCapture(), frame_) << cancelMode;
+        std::vector<RecordedEvent> events = EventsOf(L"a");
+        ASSERT_EQ(events.size(), 1u) << cancelMode;
+        EXPECT_EQ(events[0].type, EventButtonUp);
+        const RECT itemA = window_.Find(L"a")->ItemRect();
+        EXPECT_FALSE(PtInRect(&itemA, events[0].point));
+        // The press is over: moves reach the hovered control, not a, and the
+        // button's real release finds nothing to end.
+        const POINT b = At(L"b");
+        Send(WM_MOUSEMOVE, MK_LBUTTON, b.x, b.y);
+        Send(WM_LBUTTONUP, 0, a.x, a.y);
+        for (const RecordedEvent& e : EventsOf(L"a")) EXPECT_NE(e.type, EventMouseMove) << cancelMode;
+        EXPECT_EQ(EventsOf(L"a").size(), 2u) << cancelMode;  // the button-up and the leave
+        EXPECT_EQ(CountNotifications(window_, L"click"), 0) << cancelMode;
+        if (GetCapture() == other) ReleaseCapture();
+    }
+    DestroyWindow(other);
 }
 
 // Alt plus a shortcut character: a control with that shortcut takes focus;
@@ -287,6 +390,15 @@ TEST_F(ShortcutTest, AltCharacterFocusesTheControlOrTheOneAfterALabel) {
     EXPECT_EQ(Focused(), L"named");
 }
 
+// Counts the WM_TIMER messages the manager handles.
+struct TimerCounter : IMessageFilterUI {
+    LRESULT MessageHandler(UINT msg, WPARAM, LPARAM, bool&) override {
+        if (msg == WM_TIMER) ++count;
+        return 0;
+    }
+    int count = 0;
+};
+
 TEST_F(ShownWindow, TwoControlsWithOneTimerIdEachGetTheirOwn) {
     CManagerUI& manager = window_.Manager();
     CControlUI* a = window_.Find(L"a");
@@ -310,9 +422,23 @@ TEST_F(ShownWindow, TwoControlsWithOneTimerIdEachGetTheirOwn) {
     // A stopped timer starts again.
     EXPECT_TRUE(manager.StartTimer(a, 7, 10));
     ASSERT_TRUE(PumpUntil([&] { return timerCount(L"a") > stoppedAt; }));
-    // A deleted control's timers stop with it.
-    manager.StopTimers(a);
-    manager.StopTimers(b);
+    // A deleted control's timers stop with it: b's are stopped, a is deleted
+    // with two running, and no WM_TIMER reaches the window afterwards.
+    EXPECT_TRUE(manager.StopTimer(b, 7));
+    ASSERT_TRUE(manager.StartTimer(a, 8, 10));
+    TimerCounter counter;
+    manager.AddFilter(&counter);
+    ASSERT_TRUE(PumpUntil([&] { return counter.count >= 2; }));
+    auto* row = static_cast<IContainerUI*>(window_.Find(L"row")->InterfaceFor(L"IContainer"));
+    ASSERT_NE(row, nullptr);
+    row->Remove(a);
+    manager.DeleteDelayedControls();
+    PumpPending();
+    counter.count = 0;
+    const DWORD until = GetTickCount() + 150;
+    PumpUntil([&] { return GetTickCount() >= until; });
+    EXPECT_EQ(counter.count, 0);
+    manager.RemoveFilter(&counter);
 }
 
 TEST_F(ShownWindow, QueuedNotificationArrivesAtTheNextMessageAndWithoutItsDeletedSender) {
@@ -346,6 +472,50 @@ TEST_F(ShownWindow, QueuedNotificationArrivesAtTheNextMessageAndWithoutItsDelete
     EXPECT_EQ(window_.Find(L"c"), nullptr);
 }
 
+// A notify listener that records what it gets and may change the listener
+// list while it is notified.
+struct ListenerProbe : INotifyUI {
+    void Notify(NotifyMsg& msg) override {
+        got.push_back(msg.type.Data());
+        if (removeSelf) manager->RemoveNotifyListener(this);
+        if (remove != nullptr) manager->RemoveNotifyListener(remove);
+        if (add != nullptr) manager->AddNotifyListener(add);
+        add = nullptr;
+    }
+    CManagerUI* manager = nullptr;
+    bool removeSelf = false;
+    INotifyUI* remove = nullptr;
+    INotifyUI* add = nullptr;
+    std::vector<std::wstring> got;
+};
+
+TEST_F(ShownWindow, ListenersChangingTheListWhileNotifiedMissNothing) {
+    CManagerUI& manager = window_.Manager();
+    ListenerProbe leaving, changing, steady, removed, late;
+    for (ListenerProbe* l : {&leaving, &changing, &steady, &removed, &late}) l->manager = &manager;
+    leaving.removeSelf = true;  // as a handler that closes its window
+    changing.remove = &removed;
+    changing.add = &late;
+    for (ListenerProbe* l : {&leaving, &changing, &steady, &removed})
+        ASSERT_TRUE(manager.AddNotifyListener(l));
+    window_.notifications.clear();
+    manager.RaiseNotify(window_.Find(L"a"), L"first");
+    // Everyone present at the start and still present got it once; the one
+    // removed on the way and the one added on the way did not.
+    EXPECT_EQ(CountNotifications(window_, L"first"), 1);
+    EXPECT_EQ(leaving.got, std::vector<std::wstring>{L"first"});
+    EXPECT_EQ(changing.got, std::vector<std::wstring>{L"first"});
+    EXPECT_EQ(steady.got, std::vector<std::wstring>{L"first"});
+    EXPECT_TRUE(removed.got.empty());
+    EXPECT_TRUE(late.got.empty());
+    manager.RaiseNotify(window_.Find(L"a"), L"second");
+    EXPECT_EQ(leaving.got.size(), 1u);
+    EXPECT_EQ(changing.got.size(), 2u);
+    EXPECT_EQ(steady.got.size(), 2u);
+    EXPECT_EQ(late.got, std::vector<std::wstring>{L"second"});
+    for (ListenerProbe* l : {&changing, &steady, &late}) EXPECT_TRUE(manager.RemoveNotifyListener(l));
+}
+
 TEST_F(ShownWindow, TooltipShowsOverTheHoveredControlAndHidesOnLeave) {
     const POINT a = At(L"a");
     Send(WM_MOUSEMOVE, 0, a.x, a.y);
@@ -368,9 +538,18 @@ TEST_F(ShownWindow, TooltipShowsOverTheHoveredControlAndHidesOnLeave) {
     // The hover reached the control too.
     EXPECT_EQ(EventsOf(L"a").back().type, EventMouseHover);
 
+    window_.notifications.clear();
     SendMessageW(frame_, WM_MOUSELEAVE, 0, 0);
     PumpPending();
     EXPECT_FALSE(IsWindowVisible(tip));
+    // Showing the tooltip turned tracking off; the leave still ends the hover.
+    EXPECT_EQ(EventsOf(L"a").back().type, EventMouseLeave);
+    ASSERT_EQ(CountNotifications(window_, L"mouseleave"), 1);
+    EXPECT_EQ(window_.notifications.back().sender, L"a");
+    // Coming back is a new enter.
+    Send(WM_MOUSEMOVE, 0, a.x, a.y);
+    EXPECT_EQ(CountNotifications(window_, L"mouseenter"), 1);
+    SendMessageW(frame_, WM_MOUSELEAVE, 0, 0);
 
     // A control without a tooltip text shows none; the hover still reaches it.
     const POINT b = At(L"b");

@@ -1,5 +1,8 @@
 #include "ui/controls/control_math.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/core/ui_string.h"
 
 namespace SkinUI {
@@ -114,8 +117,26 @@ bool MoveStepAllowed(const LayoutRect& r, int32_t dx, int32_t dy, int32_t parent
            r.bottom + dy <= parentHeight;
 }
 
+LayoutRect EffectTextArea(const LayoutRect& text, float shadowX, float shadowY, const LayoutRect& item) {
+    // In double until cut: a large shadow offset must not overflow an int.
+    const double left =
+        std::max(std::floor(std::min(0.0, double(shadowX)) + text.left) - 1, double(item.left));
+    const double top = std::max(std::floor(std::min(0.0, double(shadowY)) + text.top) - 1, double(item.top));
+    const double right =
+        std::min(std::ceil(std::max(0.0, double(shadowX)) + text.right) + 1, double(item.right));
+    const double bottom =
+        std::min(std::ceil(std::max(0.0, double(shadowY)) + text.bottom) + 1, double(item.bottom));
+    if (!(right > left && bottom > top)) return {};
+    return {int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+}
+
 ProgressRange RepairProgressRange(ProgressRange range) {
-    if (range.maximum <= range.minimum) range.maximum = range.minimum + 1;
+    if (range.maximum <= range.minimum) {
+        // At the top of the int range there is no room above the minimum:
+        // the one-step range ends at the maximum int instead.
+        if (range.minimum == INT32_MAX) range.minimum = INT32_MAX - 1;
+        range.maximum = range.minimum + 1;
+    }
     if (range.value > range.maximum) range.value = range.maximum;
     if (range.value < range.minimum) range.value = range.minimum;
     return range;

@@ -32,6 +32,12 @@ uint32_t ApplyVAlignValue(uint32_t style, const UiChar* value);
 // on purpose: the offset's x is the computed y and its y the computed x.
 bool ShadowOffsetFromPolar(int32_t distance, int32_t angle, int32_t left, int32_t top, float* x, float* y);
 
+// The part of the canvas effect text may touch: the text rectangle and its
+// shadow copy, one pixel wider on every side for the outline, cut to the
+// control's own rectangle (so its scratch bitmap never outgrows the
+// control). Empty when nothing of it lies inside.
+LayoutRect EffectTextArea(const LayoutRect& text, float shadowX, float shadowY, const LayoutRect& item);
+
 // Drag edges of a label: which border strips of width border hold the point.
 constexpr uint32_t DragEdgeLeft = 0x1;
 constexpr uint32_t DragEdgeTop = 0x2;

@@ -13,8 +13,8 @@
 #include <gdiplus.h>
 
 #include <algorithm>
-#include <cmath>
 
+#include "ui/controls/control_math.h"
 #include "ui/controls/label_ui.h"
 #include "ui/core/manager_ui.h"
 #include "ui/core/painter_gdi.h"
@@ -90,14 +90,16 @@ void CLabelUI::DrawEffectText(HDC hdc) {
     const Gdiplus::RectF shadow(layout.X + shadowOffset_[0], layout.Y + shadowOffset_[1], layout.Width,
                                 layout.Height);
 
-    // The scratch bitmap covers the text, its outline and its shadow.
-    const int left = int(std::floor(std::min(layout.X, shadow.X))) - 1;
-    const int top = int(std::floor(std::min(layout.Y, shadow.Y))) - 1;
-    const int right = int(std::ceil(std::max(layout.X, shadow.X) + layout.Width)) + 1;
-    const int bottom = int(std::ceil(std::max(layout.Y, shadow.Y) + layout.Height)) + 1;
-    const int width = right - left;
-    const int height = bottom - top;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return;
+    // The scratch bitmap covers the text, its outline and its shadow as far
+    // as they fall inside the control.
+    const RECT& item = ItemRect();
+    const LayoutRect area = EffectTextArea({t.left, t.top, t.right, t.bottom}, shadowOffset_[0],
+                                           shadowOffset_[1], {item.left, item.top, item.right, item.bottom});
+    const int left = area.left;
+    const int top = area.top;
+    const int width = area.Width();
+    const int height = area.Height();
+    if (width <= 0 || height <= 0) return;
     ScopedMemoryDC memory(hdc);
     uint32_t* bits = nullptr;
     ScopedGdiObject<HBITMAP> scratch(CreateDib32(hdc, width, height, &bits));

@@ -14,6 +14,15 @@ struct TabSearch {
     bool nextIsIt = false;
 };
 
+// A tab stop that is shown and enabled, inside shown and enabled containers.
+bool TakesTab(CControlUI* control) {
+    if ((control->InputFlags() & InputTabStop) == 0) return false;
+    for (CControlUI* c = control; c != nullptr; c = c->Parent()) {
+        if (!c->IsVisible() || !c->IsEnabled()) return false;
+    }
+    return true;
+}
+
 CControlUI* VisitTabStop(CControlUI* control, void* data) {
     auto* search = static_cast<TabSearch*>(data);
     if (control == search->focus) {
@@ -23,12 +32,15 @@ CControlUI* VisitTabStop(CControlUI* control, void* data) {
         }
         return search->last;
     }
-    if ((control->InputFlags() & InputTabStop) == 0) return nullptr;
+    if (!TakesTab(control)) return nullptr;
     search->last = control;
     return (search->nextIsIt || search->focus == nullptr) ? control : nullptr;
 }
 
-constexpr uint32_t kTabSearchFlags = SearchVisible | SearchEnabled | SearchMeFirst;
+// The walk visits hidden and disabled controls too (the visitor skips them
+// as tab stops): the control to search from keeps its place in the order
+// even after it was disabled or hidden.
+constexpr uint32_t kTabSearchFlags = SearchMeFirst;
 
 }  // namespace
 
@@ -43,13 +55,18 @@ CControlUI* CManagerUI::TabTarget(CControlUI* from, bool forward, CControlUI** l
 
 void CManagerUI::RequestFocus(CControlUI* control) {
     SetFocus(tree_.paintWindow);
-    if (control == nullptr) return;
-    DropFocus(control);
-    // The next paint moves forward from the tab stop before the control,
-    // which lands on the first tab stop at or after it.
-    tree_.focused = tree_.root != nullptr ? TabTarget(control, false, nullptr) : nullptr;
-    tree_.focusNeeded = true;
-    if (tree_.root != nullptr) tree_.root->RequestLayout();
+    if (control == nullptr || tree_.root == nullptr) return;
+    // The first tab stop at or after the control (the control itself when it
+    // is one) takes focus now, so keys never reach another control first;
+    // the first paint must not move it on.
+    CControlUI* target = TabTarget(TabTarget(control, false, nullptr), true, nullptr);
+    if (target == nullptr) target = TabTarget(nullptr, true, nullptr);
+    tree_.focusNeeded = false;
+    if (target != nullptr) {
+        FocusControl(target);
+    } else {
+        DropFocus(control);
+    }
 }
 
 bool CManagerUI::MoveFocus(bool forward) {
@@ -60,7 +77,9 @@ bool CManagerUI::MoveFocus(bool forward) {
     }
     if (tree_.root != nullptr) {
         CControlUI* last = nullptr;
-        CControlUI* found = TabTarget(tree_.focused, forward, &last);
+        // With no focus, Tab goes on from a control that lost it by hiding.
+        CControlUI* from = tree_.focused != nullptr ? tree_.focused : tree_.tabFrom;
+        CControlUI* found = TabTarget(from, forward, &last);
         if (found != nullptr) {
             FocusControl(found);
         } else if (forward) {

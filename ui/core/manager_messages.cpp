@@ -54,10 +54,8 @@ bool CManagerUI::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRE
                 event.type = EventMouseLeave;
                 DispatchTo(tree_.hover, event);
             }
-            if (tree_.click != nullptr) {
-                event.type = EventButtonUp;
-                DispatchTo(tree_.click, event);
-            }
+            // A press the close interrupts is not a click.
+            CancelPress();
             FocusControl(nullptr);
             HWND owner = GetWindow(window, GW_OWNER);
             if (owner != nullptr) SetFocus(owner);
@@ -105,8 +103,25 @@ bool CManagerUI::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRE
             break;
         case WM_MOUSELEAVE:
             HideTooltip();
-            if (tree_.mouseTracking) SendMessageW(window, WM_MOUSEMOVE, 0, static_cast<LPARAM>(-1));
+            // A shown tooltip turns tracking off, yet the leave still ends the
+            // hover. Tracking counts as on during the synthetic move, so that
+            // the move does not arm it again for a pointer now outside.
+            if (tree_.mouseTracking || tree_.hover != nullptr) {
+                tree_.mouseTracking = true;
+                SendMessageW(window, WM_MOUSEMOVE, 0, static_cast<LPARAM>(-1));
+            }
             tree_.mouseTracking = false;
+            break;
+        case WM_CAPTURECHANGED:
+            // Taken away (a pop-up, a system menu, Alt+Tab) rather than let go
+            // of by the manager: the press ends without a click.
+            if (tree_.mouseCaptured && reinterpret_cast<HWND>(lParam) != window) {
+                tree_.mouseCaptured = false;
+                CancelPress();
+            }
+            break;
+        case WM_CANCELMODE:
+            CancelPress();
             break;
         case WM_MOUSEMOVE:
             OnMouseMove(lParam);

@@ -1,6 +1,8 @@
 // CManagerUI: mouse tracking, buttons, capture and the wheel.
 #include <windowsx.h>
 
+#include <climits>
+
 #include "ui/controls/control_ui.h"
 #include "ui/core/manager_ui.h"
 
@@ -32,8 +34,25 @@ void CManagerUI::CaptureMouse() {
 }
 
 void CManagerUI::ReleaseMouse() {
-    ReleaseCapture();
+    // Cleared first: ReleaseCapture sends WM_CAPTURECHANGED at once, and a
+    // capture let go of on purpose is not a lost one.
     tree_.mouseCaptured = false;
+    ReleaseCapture();
+}
+
+void CManagerUI::CancelPress() {
+    CControlUI* click = tree_.click;
+    tree_.click = nullptr;
+    if (tree_.mouseCaptured) ReleaseMouse();
+    if (click == nullptr) return;
+    // The button-up lands on no control's rectangle: the pressed control
+    // ends its press (and a drag) but takes it for a release outside, so
+    // nothing is clicked.
+    UiEvent event;
+    event.type = EventButtonUp;
+    event.timestamp = GetTickCount();
+    event.mousePoint = {LONG_MIN, LONG_MIN};
+    DispatchTo(click, event);
 }
 
 void CManagerUI::OnMouseMove(LPARAM lParam) {

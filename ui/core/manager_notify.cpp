@@ -1,4 +1,6 @@
 // CManagerUI: notifications, the after-paint list, focus and invalidation.
+#include <vector>
+
 #include "ui/controls/control_ui.h"
 #include "ui/core/manager_ui.h"
 
@@ -40,10 +42,16 @@ void CManagerUI::DeliverNotify(NotifyMsg& msg) {
     if (msg.sender != nullptr && !msg.sender->NotifyListeners().IsEmpty()) {
         msg.sender->NotifyListeners().FireListeners(&msg);
     }
-    // A listener may remove itself while it is notified; the index check
-    // keeps the walk inside the list.
-    for (int i = 0; i < tree_.notifyListeners.GetSize(); ++i) {
-        static_cast<INotifyUI*>(tree_.notifyListeners.GetAt(i))->Notify(msg);
+    // A listener may add or remove listeners (itself, when its handler
+    // closes the window) while it is notified: the walk goes over the list as
+    // it was at the start and skips those removed since.
+    const int count = tree_.notifyListeners.GetSize();
+    std::vector<INotifyUI*> listeners;
+    listeners.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        listeners.push_back(static_cast<INotifyUI*>(tree_.notifyListeners.GetAt(i)));
+    for (INotifyUI* listener : listeners) {
+        if (tree_.notifyListeners.Find(listener) >= 0) listener->Notify(msg);
     }
 }
 
@@ -81,6 +89,9 @@ void CManagerUI::DropFocus(CControlUI* taker) {
     old->DispatchEvent(event);
     RaiseNotify(old, UI_TEXT("killfocus"));
     tree_.focused = nullptr;
+    // Focus dropped because the control was hidden keeps its place in the
+    // tab order.
+    if (taker == nullptr && !old->IsVisible()) tree_.tabFrom = old;
 }
 
 void CManagerUI::FocusControl(CControlUI* control) {
@@ -89,6 +100,7 @@ void CManagerUI::FocusControl(CControlUI* control) {
     if (control == nullptr || control->Manager() != this || !control->IsVisible() || !control->IsEnabled())
         return;
     tree_.focused = control;
+    tree_.tabFrom = nullptr;
     UiEvent event;
     event.type = EventSetFocus;
     event.sender = control;

@@ -151,6 +151,10 @@ void CManagerUI::PaintNormal() {
                 // What lay under the window the first time it was painted.
                 BitBlt(tree_.backgroundDC, paint.left, paint.top, width, height, screen, paint.left,
                        paint.top, SRCCOPY);
+            } else {
+                // Half a pair is no background: let go of the other half, so
+                // the next paint's attempt does not leak it.
+                DeleteDcAndBitmap(tree_.backgroundDC, tree_.backgroundBitmap, tree_.backgroundOld);
             }
         }
         if (tree_.backgroundDC != nullptr && tree_.backgroundBitmap != nullptr) {

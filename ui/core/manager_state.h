@@ -51,6 +51,7 @@ struct ManagerTreeState {
     CControlUI* hover = nullptr;
     CControlUI* click = nullptr;
     CControlUI* key = nullptr;
+    CControlUI* tabFrom = nullptr;  // lost focus by hiding; Tab goes on after it
     POINT lastMousePoint = {-1, -1};
 
     SIZE minInfo = {0, 0};

@@ -91,6 +91,7 @@ bool CManagerUI::AttachRoot(CControlUI* root, IDialogBuilderCallback* callback) 
     tree_.key = nullptr;
     tree_.hover = nullptr;
     tree_.click = nullptr;
+    tree_.tabFrom = nullptr;
     if (tree_.root != nullptr) {
         tree_.afterPaint.Empty();
         DeleteLater(tree_.root);
@@ -121,6 +122,7 @@ void CManagerUI::ForgetControl(CControlUI* control) {
     if (tree_.hover == control) tree_.hover = nullptr;
     if (tree_.click == control) tree_.click = nullptr;
     if (tree_.focused == control) tree_.focused = nullptr;
+    if (tree_.tabFrom == control) tree_.tabFrom = nullptr;
     StopTimers(control);
     // A deleted control must not be painted after the next paint either.
     int afterPaint = tree_.afterPaint.Find(control);

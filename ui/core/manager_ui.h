@@ -238,8 +238,8 @@ public:
     bool AddAccelerator(ITranslateAccelerator* accelerator);
     bool RemoveAccelerator(ITranslateAccelerator* accelerator);
 
-    // Native focus to the window; the control gets focus at the next paint
-    // (the first tab stop at or after it).
+    // Native focus to the window, and focus at once to the first tab stop at
+    // or after the control (the control itself when it is one).
     void RequestFocus(CControlUI* control);
     // Tab order, wrapping at the ends. Always true.
     bool MoveFocus(bool forward);
@@ -266,6 +266,9 @@ public:
 private:
     void OnMouseMove(LPARAM lParam);
     void OnMouseButton(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Ends a press without a click (close, lost capture): the pressed
+    // control gets a button-up outside every control; the capture is let go.
+    void CancelPress();
     void OnPrintClient(HDC dc, LPARAM flags);
     void DispatchTo(CControlUI* control, UiEvent& event);
     bool IsForeign(const CControlUI* control) const;

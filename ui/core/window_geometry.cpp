@@ -37,7 +37,7 @@ bool InCaptionBand(const FrameRect& client, const FrameRect& caption, FramePoint
 bool CaptionControlDrags(const wchar_t* className) {
     if (className == nullptr) return true;
     return !EqualsNoCase(className, L"ButtonUI") && !EqualsNoCase(className, L"OptionUI") &&
-           !EqualsNoCase(className, L"TextUI");
+           !EqualsNoCase(className, L"CheckBoxUI") && !EqualsNoCase(className, L"TextUI");
 }
 
 FramePoint CenteredPosition(const FrameRect& area, const FrameRect& work, int width, int height) {

@@ -42,7 +42,7 @@ int ResizeBorderHit(const FrameRect& client, const FrameRect& sizeBox, FramePoin
 bool InCaptionBand(const FrameRect& client, const FrameRect& caption, FramePoint pt);
 
 // Whether a control of this class, inside the caption band, drags the window:
-// everything but buttons, options and text controls does.
+// everything but buttons, options, check boxes and text controls does.
 bool CaptionControlDrags(const wchar_t* className);
 
 // The top-left corner of a width × height window centred in area and moved

@@ -14,7 +14,8 @@ namespace {
 // End of central directory record.
 constexpr uint32_t kEndSignature = 0x06054B50;
 constexpr uint32_t kEndRecordSize = 22;
-constexpr uint32_t kEndSearchSpan = 65535;
+// The record and the longest comment its 16-bit length field can declare.
+constexpr uint32_t kEndSearchSpan = kEndRecordSize + 65535;
 // Central directory file header.
 constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint32_t kCentralHeaderSize = 46;
@@ -170,8 +171,8 @@ bool CSkinArchive::ReadSource(uint64_t offset, void* buffer, size_t length) cons
 }
 
 uint32_t CSkinArchive::ReadDirectory() {
-    // The end record is the signature nearest the end within the last 64 KiB
-    // (it may be followed by a comment of up to 65535 bytes).
+    // The end record is the signature nearest the end within the last
+    // 22 + 65535 bytes (it may be followed by a comment of up to 65535 bytes).
     const uint64_t span = sourceLength_ < kEndSearchSpan ? sourceLength_ : kEndSearchSpan;
     if (span < kEndRecordSize) return kArchiveCorrupt;
     std::vector<uint8_t> tailCopy;
