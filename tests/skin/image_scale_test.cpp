@@ -26,10 +26,9 @@ TEST(ImageScale, SetOrderAtEachDpi) {
         int dpi;
         std::vector<int> order;
     } cases[] = {
-        {96, {100, 150, 200}},  {0, {100, 150, 200}},   {-5, {100, 150, 200}},
-        {97, {150, 200, 100}},  {120, {150, 200, 100}}, {144, {150, 200, 100}},
-        {145, {200, 150, 100}}, {168, {200, 150, 100}}, {192, {200, 150, 100}},
-        {288, {200, 150, 100}},
+        {96, {100, 150, 200}},  {0, {100, 150, 200}},   {-5, {100, 150, 200}},  {97, {150, 200, 100}},
+        {120, {150, 200, 100}}, {144, {150, 200, 100}}, {145, {200, 150, 100}}, {168, {200, 150, 100}},
+        {192, {200, 150, 100}}, {288, {200, 150, 100}},
     };
     for (const auto& c : cases) EXPECT_EQ(Percents(c.dpi), c.order) << "dpi " << c.dpi;
 }
@@ -108,7 +107,8 @@ TEST(ImageResample, UniformColourStaysExactAtEverySize) {
         for (int i = 0; i < s[0] * s[1]; ++i) src.insert(src.end(), pixel, pixel + 4);
         const std::vector<uint8_t> dst = Resample(src, s[0], s[1], s[2], s[3]);
         for (size_t i = 0; i < dst.size(); ++i) {
-            ASSERT_EQ(dst[i], pixel[i % 4]) << s[0] << "x" << s[1] << " -> " << s[2] << "x" << s[3] << " byte " << i;
+            ASSERT_EQ(dst[i], pixel[i % 4])
+                << s[0] << "x" << s[1] << " -> " << s[2] << "x" << s[3] << " byte " << i;
         }
     }
 }
