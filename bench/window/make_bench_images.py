@@ -27,12 +27,21 @@ def main(folder):
             return (40 + x * 60 // 718, 110, 220, alpha)
         return (255, 255, 255 - y // 20, alpha)
 
-    png(folder + "/bg.png", 718, 463, background)
-    png(folder + "/logo.png", 32, 32, lambda x, y: (255, 200, 0, 255 if (x - 16) ** 2 + (y - 16) ** 2 < 225 else 0))
-    png(folder + "/sysbtn.png", 90, 30, lambda x, y: (255, 255, 255, [0, 60, 120][x // 30]))
-    png(folder + "/button.png", 160, 32, lambda x, y: (30 + (x // 80) * 40, 120, 230, 255))
-    png(folder + "/check.png", 32, 16, lambda x, y: (60, 140, 230, 255 if (x // 16 == 1 or x % 16 in (0, 15) or y in (0, 15)) else 0))
-    png(folder + "/progress.png", 8, 8, lambda x, y: (50, 200, 90, 255))
+    images = {
+        "bg": (718, 463, background),
+        "logo": (32, 32, lambda x, y: (255, 200, 0, 255 if (x - 16) ** 2 + (y - 16) ** 2 < 225 else 0)),
+        "sysbtn": (90, 30, lambda x, y: (255, 255, 255, [0, 60, 120][x // 30])),
+        "button": (160, 32, lambda x, y: (30 + (x // 80) * 40, 120, 230, 255)),
+        "check": (32, 16, lambda x, y: (60, 140, 230, 255 if (x // 16 == 1 or x % 16 in (0, 15) or y in (0, 15)) else 0)),
+        "progress": (8, 8, lambda x, y: (50, 200, 90, 255)),
+    }
+    # Each image also at 1.5x and 2x (the art sets the loader picks by DPI),
+    # sized as the skin's own sets are: halves rounded up, per side.
+    for name, (w, h, pixel) in images.items():
+        for suffix, num, den in (("", 1, 1), ("@1.5x", 3, 2), ("@2x", 2, 1)):
+            sw, sh = (w * num * 2 + den) // (den * 2), (h * num * 2 + den) // (den * 2)
+            png("%s/%s%s.png" % (folder, name, suffix), sw, sh,
+                lambda x, y, p=pixel, sw=sw, sh=sh: p(x * w // sw, y * h // sh))
     return 0
 
 

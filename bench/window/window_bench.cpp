@@ -57,7 +57,17 @@ protected:
     }
 };
 
+// The DPI of the run: the system's, which the bench's Wine prefix sets with
+// LogPixels (the window is drawn for it, the bare peer sizes its canvas by it).
+int SystemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
 HWND Open(BenchWindow& window, bool layered = true) {
+    window.Manager().SetDpi(SystemDpi());
     HWND frame = window.CreateFrame(nullptr, L"bench", WS_POPUP | WS_MINIMIZEBOX, 0);
     if (frame == nullptr) {
         std::fprintf(stderr, "cannot create the window\n");
@@ -112,6 +122,7 @@ int Frames(int count) {
     std::sort(times.begin(), times.end());
     std::printf("frame-median-ms %.3f\nframe-p90-ms %.3f\nframe-min-ms %.3f\n", times[times.size() / 2],
                 times[times.size() * 9 / 10], times.front());
+    std::printf("frame-size %ld x %ld at dpi %d\n", client.right, client.bottom, window.Manager().GetDpi());
     DestroyWindow(frame);
     return 0;
 }

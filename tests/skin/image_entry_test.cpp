@@ -90,4 +90,45 @@ TEST_F(ImageEntryTest, SourcesAndFallbacks) {
     EXPECT_FALSE(SkinUI::LoadImageEntry(MAKEINTRESOURCEW(7), UI_TEXT("PNG"), 0));
 }
 
+uint32_t PixelAt(const ImageEntry& image, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(image.bits)[y * image.width + x];
+}
+
+TEST_F(ImageEntryTest, ArtSetChosenForTheDpi) {
+    // Each set in its own colour, so the pixels tell which one was loaded.
+    const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
+    const std::string zip = kelo_test::ZipBuilder()
+                                .Add("png/a.png", kelo_test::PngOf(8, 4, {255, 0, 0, 255}))
+                                .Add("png/a@1.5x.png", kelo_test::PngOf(12, 6, {0, 255, 0, 255}))
+                                .Add("png/a@2x.png", kelo_test::PngOf(16, 8, {0, 0, 255, 255}))
+                                .Add("png/only1x.png", kelo_test::PngOf(8, 4, {255, 0, 0, 255}))
+                                .Build();
+    SkinSources::UseSkinArchiveMemory(zip.data(), zip.size());
+    const struct {
+        const char* name;
+        int dpi, width, height;
+        uint32_t colour;
+        const char* what;
+    } cases[] = {
+        {"png/a.png", 96, 8, 4, red, "1x as it is"},
+        {"png/a.png", 120, 10, 5, green, "125 %: 1.5x scaled down"},
+        {"png/a.png", 144, 12, 6, green, "150 %: 1.5x as it is"},
+        {"png/a.png", 168, 14, 7, blue, "175 %: 2x scaled down"},
+        {"png/a.png", 192, 16, 8, blue, "200 %: 2x as it is"},
+        {"png/a.png", 288, 24, 12, blue, "300 %: the largest set, grown"},
+        {"PNG\\A.PNG", 192, 16, 8, blue, "names ignore case in the archive"},
+        {"png/only1x.png", 192, 16, 8, red, "no larger art: 1x grown"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<ImageEntry> image(SkinUI::LoadImageEntry(W(c.name), nullptr, 0, c.dpi));
+        ASSERT_TRUE(image) << c.what;
+        EXPECT_EQ(image->width, c.width) << c.what;
+        EXPECT_EQ(image->height, c.height) << c.what;
+        EXPECT_EQ(image->dpi, c.dpi) << c.what;
+        EXPECT_EQ(PixelAt(*image, image->width / 2, image->height / 2), c.colour) << c.what;
+        EXPECT_EQ(PixelAt(*image, image->width - 1, image->height - 1), c.colour) << c.what;
+    }
+    EXPECT_FALSE(SkinUI::LoadImageEntry(UI_TEXT("png/missing.png"), nullptr, 0, 192));
+}
+
 }  // namespace

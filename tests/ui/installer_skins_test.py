@@ -7,6 +7,7 @@ skin-render as designed."""
 import argparse
 import os
 import re
+import struct
 import sys
 import tempfile
 
@@ -84,12 +85,30 @@ def check_assets(skin, sources):
         for name in re.findall(r"(png/[A-Za-z0-9_.-]+\.png)", text):
             named.add(name)
             check(os.path.isfile(os.path.join(skin, name)), "%s names %s, which is missing" % (xml, name))
-    shipped = {"png/" + n for n in os.listdir(os.path.join(skin, "png"))}
+    files = {"png/" + n for n in os.listdir(os.path.join(skin, "png"))}
+    sets = {name for name in files if re.search(r"@(1\.5|2)x\.png$", name)}
+    shipped = files - sets
     for name in sorted(shipped - named):
         check(False, "%s is shipped but no skin uses it" % name)
     for name in sorted(shipped):
         svg = os.path.join(sources, os.path.basename(name)[:-4] + ".svg")
         check(os.path.isfile(svg), "%s has no source %s" % (name, svg))
+        # The 1.5x and 2x art beside each image, at the sizes the loader expects.
+        w, h = png_size(os.path.join(skin, name))
+        for suffix, size in (("@1.5x", ((w * 3 + 1) // 2, (h * 3 + 1) // 2)), ("@2x", (w * 2, h * 2))):
+            art = name[:-4] + suffix + ".png"
+            check(art in sets, "%s has no %s set" % (name, suffix))
+            if art in sets:
+                got = png_size(os.path.join(skin, art))
+                check(got == size, "%s is %s, expected %s" % (art, got, size))
+            sets.discard(art)
+    for name in sorted(sets):
+        check(False, "%s has no 1x image" % name)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        return struct.unpack(">II", f.read(24)[16:24])
 
 
 def main():

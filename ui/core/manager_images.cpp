@@ -6,10 +6,27 @@
 
 namespace SkinUI {
 
+namespace {
+
+// Images are stored under the name as written at 96 DPI and under the name
+// and "|DPI" at any other ("|" cannot occur in a file name).
+UiString ImageKey(const UiChar* name, int dpi) {
+    UiString key(name);
+    if (dpi != kImageBaseDpi) {
+        UiString suffix;
+        suffix.Format(UI_TEXT("|%d"), dpi);
+        key += suffix;
+    }
+    return key;
+}
+
+}  // namespace
+
 ImageEntry* CManagerUI::FindImage(const UiChar* name) const {
     if (name == nullptr) return nullptr;
-    ImageEntry* image = static_cast<ImageEntry*>(own_.images.Find(name));
-    if (image == nullptr) image = static_cast<ImageEntry*>(SharedResources().images.Find(name));
+    const UiString key = ImageKey(name, dpi_);
+    ImageEntry* image = static_cast<ImageEntry*>(own_.images.Find(key));
+    if (image == nullptr) image = static_cast<ImageEntry*>(SharedResources().images.Find(key));
     return image;
 }
 
@@ -23,9 +40,9 @@ ImageEntry* CManagerUI::LoadNamedImage(const UiChar* name, const UiChar* resourc
         unsigned id = 0;
         for (const UiChar* p = name; *p >= '0' && *p <= '9'; ++p)
             id = (id * 10 + unsigned(*p - '0')) & 0xFFFF;
-        image = LoadImageEntry(MAKEINTRESOURCEW(id), resourceType, mask);
+        image = LoadImageEntry(MAKEINTRESOURCEW(id), resourceType, mask, dpi_);
     } else {
-        image = LoadImageEntry(name, nullptr, mask);
+        image = LoadImageEntry(name, nullptr, mask, dpi_);
     }
     if (image == nullptr) return nullptr;
 
@@ -41,12 +58,13 @@ ImageEntry* CManagerUI::LoadNamedImage(const UiChar* name, const UiChar* resourc
     // there is no adjustment to apply to a freshly loaded image.
 
     StringPtrMap& images = (shared ? SharedResources() : own_).images;
-    ImageEntry* old = static_cast<ImageEntry*>(images.Find(name));
+    const UiString key = ImageKey(name, dpi_);
+    ImageEntry* old = static_cast<ImageEntry*>(images.Find(key));
     if (old != nullptr) {
-        images.Remove(name);
+        images.Remove(key);
         delete old;
     }
-    if (!images.Insert(name, image)) {
+    if (!images.Insert(key, image)) {
         delete image;
         return nullptr;
     }

@@ -47,6 +47,11 @@ public:
     // window's DC; the manager does not release it).
     void SetPaintDC(HDC dc) { paintDC_ = dc; }
 
+    // The DPI the window is drawn at (96 until set). Images are loaded and
+    // cached for it.
+    int GetDpi() const { return dpi_; }
+    void SetDpi(int dpi) { dpi_ = dpi > 0 ? dpi : 96; }
+
     ResourceSet& OwnResources() { return own_; }
     static ResourceSet& SharedResources();
 
@@ -84,11 +89,14 @@ public:
     HFONT FindFontHandle(const UiChar* face, int size, bool bold, bool underline, bool italic);
     void DropAllFonts(bool shared);
 
-    // Images, by the name written in the skin (exact).
+    // Images, by the name written in the skin (exact), as loaded at the
+    // manager's DPI: each DPI has its own entries, so a window moved to
+    // another DPI loads its images again and keeps the others.
     ImageEntry* FindImage(const UiChar* name) const;
-    // Loads an image and stores it in the own or shared set, replacing an
-    // entry of that name. With a resource type the name must be a decimal
-    // resource id. Returns the stored entry, or null (nothing is stored).
+    // Loads an image at the manager's DPI and stores it in the own or shared
+    // set, replacing an entry of that name and DPI. With a resource type the
+    // name must be a decimal resource id. Returns the stored entry, or null
+    // (nothing is stored).
     ImageEntry* LoadNamedImage(const UiChar* name, const UiChar* resourceType, uint32_t mask, bool useHSL,
                                bool shared);
     // FindImage, or on a miss LoadNamedImage into the own set.
@@ -296,6 +304,7 @@ private:
 
     ResourceSet own_;
     HDC paintDC_ = nullptr;
+    int dpi_ = 96;
 };
 
 }  // namespace SkinUI

@@ -6,6 +6,7 @@
 #include "ui/core/manager_ui.h"
 #include "ui/core/painter_gdi.h"
 #include "ui/skin/image_entry.h"
+#include "ui/skin/image_scale.h"
 
 namespace SkinUI {
 
@@ -130,6 +131,12 @@ void CPainter::BlitImage(HDC dc, HBITMAP bitmap, const RECT& dest, const RECT& p
 
 bool CPainter::DrawImageSpec(HDC dc, CManagerUI* manager, const RECT& item, const RECT& paint,
                              ImageSpec& spec) {
+    if (spec.image != nullptr && manager != nullptr && spec.image->dpi != manager->GetDpi()) {
+        // The window moved to another DPI: the spec is read again from its
+        // text and takes the image loaded for the new DPI.
+        const UiString text = spec.text;
+        SetImageSpecText(&spec, text);
+    }
     if (spec.image == nullptr) {
         if (spec.tried) return false;
         // Without a manager there is nowhere to load from; a later draw with
@@ -144,6 +151,9 @@ bool CPainter::DrawImageSpec(HDC dc, CManagerUI* manager, const RECT& item, cons
         ImageEntry* image = manager->FindOrLoadImage(options.name, type, options.mask, options.hsl);
         if (image == nullptr) return false;
         spec.image = image;
+        // The skin writes source and corners in 1x image pixels.
+        spec.source = ScaleImageRect(spec.source, image->dpi);
+        spec.corner = ScaleImageRect(spec.corner, image->dpi);
         if (RectIsZero(spec.source)) spec.source = MakeUiRect(0, 0, image->width, image->height);
     }
     ClampImageSource(&spec.source, spec.image->width, spec.image->height);

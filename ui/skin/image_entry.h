@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ui/core/ui_string.h"
+#include "ui/skin/image_scale.h"
 
 namespace SkinUI {
 
@@ -27,6 +28,11 @@ struct ImageEntry {
     bool useHSL = false;
     UiString resType;   // resource type the image came from; empty for files
     uint32_t mask = 0;  // colour made transparent at load; 0 for none
+    // The DPI the pixels are drawn for: width and height are the image's 1x
+    // size times dpi / 96. Values a skin writes in image pixels (source
+    // rectangles, nine-grid corners) are 1x values and are multiplied by the
+    // same scale where the painter reads them.
+    int dpi = kImageBaseDpi;
 };
 
 // Loads an image. With a resource type, name is the resource name (an integer
@@ -35,10 +41,18 @@ struct ImageEntry {
 // folder or the skin archive, falling back to name as a path of its own.
 // Pixels equal to mask after premultiplication become transparent. Returns a
 // new entry the caller owns, or null.
-ImageEntry* LoadImageEntry(const UiChar* name, const UiChar* resourceType, uint32_t mask);
+//
+// At a DPI other than 96 a file image comes from the art set nearest to it
+// (ImageSetsForDpi: "png/a@2x.png" for "png/a.png" at 192) and is resampled
+// to the DPI's size when the set is drawn at another scale; a resource image
+// or one without larger art is resampled from what there is. The entry's
+// dpi is the DPI asked for.
+ImageEntry* LoadImageEntry(const UiChar* name, const UiChar* resourceType, uint32_t mask,
+                           int dpi = kImageBaseDpi);
 
 // Makes an entry from image bytes in memory (the decoding step of
-// LoadImageEntry).
-ImageEntry* MakeImageEntry(const void* bytes, size_t length, uint32_t mask);
+// LoadImageEntry): art drawn at setPercent of 1x, brought to dpi.
+ImageEntry* MakeImageEntry(const void* bytes, size_t length, uint32_t mask, int setPercent = 100,
+                           int dpi = kImageBaseDpi);
 
 }  // namespace SkinUI
