@@ -1,13 +1,13 @@
 #include "app/process_hardening.h"
 
-#include "app/admin_folder.h"
 #include "app/dll_search.h"
+#include "app/download_home.h"
 
 namespace kelo {
 
 void HardenProcess() {
     RestrictDllSearch();
-    RemoveStaleInstallerFolders(SystemTempFolder());
+    RemoveEarlierInstallerFolders(std::wstring(), AdministratorsOnlyTrust());
 }
 
 }  // namespace kelo
