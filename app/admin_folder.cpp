@@ -102,6 +102,31 @@ FolderTrust AdministratorsOnlyTrust() {
     return trust;
 }
 
+FolderTrust TrustIncludingCurrentUser() {
+    FolderTrust trust = AdministratorsOnlyTrust();
+    ScopedHandle token;
+    BYTE buffer[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)] = {};
+    DWORD length = 0;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive()) &&
+        GetTokenInformation(token.Get(), TokenUser, buffer, sizeof buffer, &length)) {
+        PSID user = reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid;
+        const BYTE* bytes = static_cast<const BYTE*>(user);
+        std::vector<BYTE> sid(bytes, bytes + GetLengthSid(user));
+        trust.owners.push_back(sid);
+        trust.grantees.push_back(sid);
+    }
+    trust.requireProtectedDacl = false;
+    return trust;
+}
+
+FolderTrust ProgramFolderTrust() {
+#ifdef KELO_WINE_FOLDER_TRUST
+    return TrustIncludingCurrentUser();
+#else
+    return AdministratorsOnlyTrust();
+#endif
+}
+
 bool IsTrustedObject(HANDLE object, const FolderTrust& trust) {
     PSID owner = nullptr;
     ACL* dacl = nullptr;

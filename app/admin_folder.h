@@ -30,6 +30,13 @@ struct FolderTrust {
 
 // Administrators own it; only Administrators and SYSTEM are granted anything.
 FolderTrust AdministratorsOnlyTrust();
+// The same, and the user this process runs as may own it and hold rights on
+// it, protected or not: how a folder made with AdminOnlySecurity reads back
+// under Wine, which keeps no security descriptors on files.
+FolderTrust TrustIncludingCurrentUser();
+// What the program checks its folders against: AdministratorsOnlyTrust(),
+// or in a build for Wine TrustIncludingCurrentUser().
+FolderTrust ProgramFolderTrust();
 
 // True when the object's owner and every entry of its DACL are ones the trust
 // names (deny entries aside) and the DACL is protected where required.

@@ -29,7 +29,7 @@ struct WorkerEnvironment {
     bool (*isWow64)() = nullptr;     // null: the running system's answer
     // Where the download's home is made (DownloadHome); empty: DownloadHomeBase().
     std::wstring downloadBase;
-    FolderTrust trust = AdministratorsOnlyTrust();  // whom the home must belong to
+    FolderTrust trust = ProgramFolderTrust();  // whom the home must belong to
 };
 
 WorkerEnvironment DefaultWorkerEnvironment();

@@ -43,7 +43,7 @@ std::wstring ClientCommandLine(const std::wstring& installFolder, bool shortcut,
 // whom it must belong to, and the points where tests act between the steps.
 struct HandoffOptions {
     std::wstring homeBase;  // empty: DownloadHomeBase()
-    FolderTrust trust = AdministratorsOnlyTrust();
+    FolderTrust trust = ProgramFolderTrust();
     StagingHooks hooks;
 };
 

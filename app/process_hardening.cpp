@@ -1,5 +1,6 @@
 #include "app/process_hardening.h"
 
+#include "app/delay_load.h"
 #include "app/dll_search.h"
 #include "app/download_home.h"
 
@@ -7,7 +8,8 @@ namespace kelo {
 
 void HardenProcess() {
     RestrictDllSearch();
-    RemoveEarlierInstallerFolders(std::wstring(), AdministratorsOnlyTrust());
+    (void)DelayLoadHookInstalled();
+    RemoveEarlierInstallerFolders(std::wstring(), ProgramFolderTrust());
 }
 
 }  // namespace kelo

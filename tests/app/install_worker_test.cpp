@@ -17,7 +17,6 @@
 #include "app/update_protocol.h"
 #include "net/multi_downloader.h"
 #include "recording_view.h"
-#include "tests/app/prefix_trust.h"
 
 namespace kelo {
 namespace {
@@ -91,7 +90,7 @@ protected:
         env.probe.waitMs = 3000;
         env.isWow64 = wow64 ? +[] { return true; } : +[] { return false; };
         env.downloadBase = Base();
-        env.trust = testing::PrefixTrust();
+        env.trust = TrustIncludingCurrentUser();
         return env;
     }
 

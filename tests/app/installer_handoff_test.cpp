@@ -11,7 +11,6 @@
 #include "app/scoped_handle.h"
 #include "app/system_services.h"
 #include "tests/app/handoff_window.h"
-#include "tests/app/prefix_trust.h"
 #include "tests/app/process_test_support.h"
 
 namespace kelo {
@@ -74,7 +73,7 @@ protected:
         window_.SetExpectedInstaller(testing::FileFacts(installer_));
         ASSERT_TRUE(CreateDirectoryW(HomeBase().c_str(), nullptr));
         options_.homeBase = HomeBase();
-        options_.trust = testing::PrefixTrust();
+        options_.trust = TrustIncludingCurrentUser();
         options_.hooks.beforeStart = [this](const std::wstring&, const std::wstring& copy) {
             program_ = copy;
         };

@@ -17,7 +17,6 @@
 #include "app/installer_staging.h"
 #include "app/scoped_handle.h"
 #include "tests/app/handoff_window.h"
-#include "tests/app/prefix_trust.h"
 #include "tests/app/process_test_support.h"
 
 namespace kelo {
@@ -104,7 +103,7 @@ protected:
         window_.SetExpectedInstaller(verified_);
         window_.SetInstallFolder(scratch_.Path() + L"\\KeloVoice\\");
         options_.homeBase = scratch_.Path() + L"\\program-files";
-        options_.trust = testing::PrefixTrust();
+        options_.trust = TrustIncludingCurrentUser();
     }
 
     // Hands the download over and waits for the installer's final report.
@@ -343,7 +342,7 @@ TEST(AdminOnlyFolder, FolderThatCannotBeMadeOrProgramThatCannotStartIsAFailedSta
         window.ClearEvents();
         HandoffOptions options;
         options.homeBase = staging;
-        options.trust = testing::PrefixTrust();
+        options.trust = TrustIncludingCurrentUser();
         OnDownloadComplete(window, options);
         EXPECT_EQ(window.Events(), std::vector<Event>{HandoffWindow::StageEvent(StageFailed, kStartFailure)});
     }

@@ -13,7 +13,6 @@
 #include "app/process_hardening.h"
 #include "app/shipped_startup.h"
 #include "app/system_services.h"
-#include "tests/app/prefix_trust.h"
 #include "ui/core/manager_ui.h"
 
 namespace kelo {
@@ -229,7 +228,7 @@ TEST(Startup, CleanUpRemovesOnlyTheInstallerFoldersItMade) {
     std::wstring homePath;
     {
         DownloadHome home;
-        ASSERT_TRUE(home.Open(base, testing::PrefixTrust(), true));
+        ASSERT_TRUE(home.Open(base, TrustIncludingCurrentUser(), true));
         homePath = home.Path();
     }
     std::wstring ours;
@@ -249,7 +248,7 @@ TEST(Startup, CleanUpRemovesOnlyTheInstallerFoldersItMade) {
         Write(folder + L"\\users-file.txt", "not the installer's");
     }
 
-    RemoveEarlierInstallerFolders(base, testing::PrefixTrust());
+    RemoveEarlierInstallerFolders(base, TrustIncludingCurrentUser());
     HardenProcess();  // what the shipped program runs, with the real home
 
     EXPECT_FALSE(Exists(ours));

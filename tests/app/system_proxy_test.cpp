@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/admin_folder.h"
 #include "app/install_worker.h"
+#include "app/system_services.h"
 #include "net/http_client.h"
 #include "recording_view.h"
-#include "tests/app/prefix_trust.h"
 
 namespace kelo {
 namespace {
@@ -201,7 +202,7 @@ protected:
         env.hosts = {host};
         env.isWow64 = +[] { return false; };
         env.downloadBase = AnsiToWide(folder_.substr(0, folder_.size() - 1));
-        env.trust = testing::PrefixTrust();
+        env.trust = TrustIncludingCurrentUser();
         auto view = std::make_shared<RecordingView>();
         EXPECT_EQ(RunInstallWorker(view, env), WorkerOk);
         EXPECT_TRUE(view->Stages().empty()) << (view->Stages().empty() ? "" : "failed stage shown");
