@@ -57,7 +57,7 @@ void OnDownloadComplete(IInstallView& view, const HandoffOptions& options) {
     RunInstaller(view, view.InstallerPath(), folder, options);
 }
 
-bool StartHandoff(std::shared_ptr<IInstallView> view, const HandoffOptions& options) {
+void StartHandoff(std::shared_ptr<IInstallView> view, const HandoffOptions& options) {
     const std::wstring folder = FormatWide(L"%s", view->InstallFolder().c_str());
     const HandoffRequest request = ReadHandoffRequest(*view, view->InstallerPath(), folder);
     view->SetDownloadTip(kHandoffCheckingText);
@@ -67,7 +67,6 @@ bool StartHandoff(std::shared_ptr<IInstallView> view, const HandoffOptions& opti
     } catch (const std::system_error&) {
         RunHandoff(*view, request, options);
     }
-    return true;
 }
 
 void RunInstaller(IInstallView& view, const std::wstring& installerPath, const std::wstring& installFolder,

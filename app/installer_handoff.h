@@ -65,7 +65,7 @@ void RunHandoff(IInstallView& view, const HandoffRequest& request, const Handoff
 // WM_DOWNLOAD_COMPLETE in the install window: reads the request on the UI
 // thread and runs the hand-off on a thread of its own, so the window keeps
 // answering while a large download is checked and copied.
-bool StartHandoff(std::shared_ptr<IInstallView> view, const HandoffOptions& options = HandoffOptions());
+void StartHandoff(std::shared_ptr<IInstallView> view, const HandoffOptions& options = HandoffOptions());
 
 // WM_DOWNLOAD_COMPLETE: runs the installer at the view's InstallerPath with
 // the folder the view shows now.

@@ -101,7 +101,7 @@ def download_memory(args, skin):
                     "--pad-to", str(50 * MIB + 777), "--pad-seed", "bench %f" % time.time(), "--rate", "3m"],
                    check=True, capture_output=True)
     info = json.load(open(os.path.join(service_dir, "package.json")))
-    target = os.path.join(ui.wine_temp_dir(), "Kelo_%s.exe" % info["md5"])
+    target = os.path.join(ui.wine_download_home(), "Kelo_%s.exe" % info["md5"])
     log = os.path.join(service_dir, "installer.log")
     env = dict(os.environ, KELO_E2E_UPDATE_HOST=info["base"], KELO_STANDIN_LOG=ui.wine_path(log))
     process = subprocess.Popen([ui.WINE_RUN, args.e2e_program], env=env, stdout=subprocess.DEVNULL,

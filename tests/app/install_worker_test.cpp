@@ -254,6 +254,19 @@ TEST_F(InstallWorker, AnAbandonedRunShowsNoFailure) {
     EXPECT_TRUE(view->Stages().empty());
 }
 
+// Entries of a folder (given with its trailing backslash), "." and ".." aside.
+int EntriesIn(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    int entries = 0;
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..") ++entries;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return entries;
+}
+
 // Files of the user's TEMP and TMP as any program of that user can leave them:
 // a file named like the download (of the wrong size, which the downloader
 // would delete), its progress record and another file. The elevated worker
@@ -292,16 +305,7 @@ TEST_F(InstallWorker, UsersTempIsNeverTouched) {
         bytes << in.rdbuf();
         EXPECT_EQ(bytes.str(), file.second) << file.first;
     }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((userTemp + "*").c_str(), &found);
-    int entries = 0;
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (found.cFileName[0] != '.') ++entries;
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    EXPECT_EQ(entries, 3) << "nothing was added to the user's TEMP";
+    EXPECT_EQ(EntriesIn(userTemp), 3) << "nothing was added to the user's TEMP";
 }
 
 // A home that is not administrators-only (here: made before the program,
@@ -331,16 +335,7 @@ TEST_F(InstallWorker, HomeThatCannotBeMadeSafeFailsTheRunAndWritesNothing) {
         EXPECT_TRUE(view->InstallerPath().empty());
         EXPECT_EQ(view->Completions(), 0);
     }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((home + "*").c_str(), &found);
-    int entries = 0;
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (found.cFileName[0] != '.') ++entries;
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    EXPECT_EQ(entries, 0);
+    EXPECT_EQ(EntriesIn(home), 0);
     EXPECT_FALSE(PathExists(Base() + L"\\missing", false));
 }
 
