@@ -1,8 +1,9 @@
 #include "app/admin_folder.h"
 
+#include <aclapi.h>
 #include <ntsecapi.h>
 
-#include "app/scoped_handle.h"
+#include <memory>
 
 namespace kelo {
 
@@ -11,11 +12,11 @@ const wchar_t kInstallerFolderPrefix[] = L"KeloSetup-";
 namespace {
 
 constexpr int kNameAttempts = 8;
+constexpr size_t kRandomDigits = 16;
 
 std::wstring RandomHex16() {
-    unsigned char bytes[8] = {};
-    // From advapi32, which the program imports anyway (bcrypt.dll would be one
-    // more DLL the loader looks for beside the program).
+    unsigned char bytes[kRandomDigits / 2] = {};
+    // From advapi32, which the program imports anyway.
     if (!RtlGenRandom(bytes, sizeof bytes)) return std::wstring();
     static const wchar_t kDigits[] = L"0123456789abcdef";
     std::wstring text;
@@ -26,19 +27,61 @@ std::wstring RandomHex16() {
     return text;
 }
 
-// Opens the folder itself (not what a reparse point names) and keeps it from
-// being renamed or replaced while it is emptied.
-ScopedHandle OpenPlainFolder(const std::wstring& folder) {
-    ScopedHandle handle(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle.IsValid()) return ScopedHandle();
-    BY_HANDLE_FILE_INFORMATION info = {};
-    if (!GetFileInformationByHandle(handle.Get(), &info)) return ScopedHandle();
-    const DWORD attributes = info.dwFileAttributes;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return ScopedHandle();
-    return handle;
+bool IsInstallerFolderName(const std::wstring& name) {
+    const std::wstring prefix = kInstallerFolderPrefix;
+    return name.size() == prefix.size() + kRandomDigits && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.find_first_not_of(L"0123456789abcdef", prefix.size()) == std::wstring::npos;
+}
+
+std::vector<BYTE> WellKnownSid(WELL_KNOWN_SID_TYPE type) {
+    BYTE sid[SECURITY_MAX_SID_SIZE] = {};
+    DWORD size = sizeof sid;
+    if (!CreateWellKnownSid(type, nullptr, sid, &size)) return {};
+    return std::vector<BYTE>(sid, sid + size);
+}
+
+bool Listed(PSID sid, const std::vector<std::vector<BYTE>>& sids) {
+    if (sid == nullptr || !IsValidSid(sid)) return false;
+    for (const std::vector<BYTE>& known : sids) {
+        if (!known.empty() && EqualSid(sid, const_cast<BYTE*>(known.data()))) return true;
+    }
+    return false;
+}
+
+struct LocalFreer {
+    void operator()(void* memory) const { LocalFree(memory); }
+};
+
+bool DeleteThroughHandle(HANDLE entry, const BY_HANDLE_FILE_INFORMATION& info) {
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        FILE_BASIC_INFO basic = {};
+        basic.FileAttributes = (info.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_NORMAL;
+        SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic);
+    }
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// The names in the folder, read through its handle (a search by path would
+// open the folder again, and may see another one).
+std::vector<std::wstring> ChildNames(HANDLE folder) {
+    std::vector<std::wstring> names;
+    std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));  // aligned for the records
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    while (GetFileInformationByHandleEx(folder, kind, buffer.data(),
+                                        static_cast<DWORD>(buffer.size() * sizeof(LONGLONG)))) {
+        kind = FileIdBothDirectoryInfo;
+        const BYTE* at = reinterpret_cast<const BYTE*>(buffer.data());
+        for (;;) {
+            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+            std::wstring name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..") names.push_back(std::move(name));
+            if (entry->NextEntryOffset == 0) break;
+            at += entry->NextEntryOffset;
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -50,6 +93,67 @@ std::wstring SystemTempFolder() {
     std::wstring folder(windows, length);
     if (folder.back() != L'\\') folder += L'\\';
     return folder + L"Temp";
+}
+
+FolderTrust AdministratorsOnlyTrust() {
+    FolderTrust trust;
+    trust.owners = {WellKnownSid(WinBuiltinAdministratorsSid)};
+    trust.grantees = {WellKnownSid(WinBuiltinAdministratorsSid), WellKnownSid(WinLocalSystemSid)};
+    return trust;
+}
+
+FolderTrust TrustIncludingCurrentUser() {
+    FolderTrust trust = AdministratorsOnlyTrust();
+    ScopedHandle token;
+    BYTE buffer[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)] = {};
+    DWORD length = 0;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive()) &&
+        GetTokenInformation(token.Get(), TokenUser, buffer, sizeof buffer, &length)) {
+        PSID user = reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid;
+        const BYTE* bytes = static_cast<const BYTE*>(user);
+        std::vector<BYTE> sid(bytes, bytes + GetLengthSid(user));
+        trust.owners.push_back(sid);
+        trust.grantees.push_back(sid);
+    }
+    trust.requireProtectedDacl = false;
+    return trust;
+}
+
+FolderTrust ProgramFolderTrust() {
+#ifdef KELO_WINE_FOLDER_TRUST
+    return TrustIncludingCurrentUser();
+#else
+    return AdministratorsOnlyTrust();
+#endif
+}
+
+bool IsTrustedObject(HANDLE object, const FolderTrust& trust) {
+    PSID owner = nullptr;
+    ACL* dacl = nullptr;
+    PSECURITY_DESCRIPTOR raw = nullptr;
+    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                        &owner, nullptr, &dacl, nullptr, &raw) != ERROR_SUCCESS) {
+        return false;
+    }
+    std::unique_ptr<void, LocalFreer> descriptor(raw);
+    if (!Listed(owner, trust.owners)) return false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!GetSecurityDescriptorControl(raw, &control, &revision)) return false;
+    if (trust.requireProtectedDacl && !(control & SE_DACL_PROTECTED)) return false;
+    // A missing DACL grants everyone everything.
+    if (dacl == nullptr) return false;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!GetAce(dacl, i, &entry)) return false;
+        const auto* header = static_cast<const ACE_HEADER*>(entry);
+        if (header->AceType == ACCESS_DENIED_ACE_TYPE) continue;
+        // Inherit-only entries count too: they are what files inside receive.
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) return false;
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        if (!Listed(reinterpret_cast<PSID>(&allowed->SidStart), trust.grantees)) return false;
+    }
+    return true;
 }
 
 AdminOnlySecurity::AdminOnlySecurity() {
@@ -65,9 +169,11 @@ AdminOnlySecurity::AdminOnlySecurity() {
         !AddAccessAllowedAceEx(acl, ACL_REVISION, kInherit, FILE_ALL_ACCESS, system_)) {
         return;
     }
-    // Protected: the ACEs of the temporary folder above (which lets users
-    // create files) are not inherited.
+    // Protected: the ACEs of the folder above are not inherited. Owned by
+    // the group, not by the one administrator who ran the program, as the
+    // checks before each use expect.
     if (!InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorOwner(&descriptor_, administrators_, FALSE) ||
         !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) ||
         !SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
         return;
@@ -76,6 +182,19 @@ AdminOnlySecurity::AdminOnlySecurity() {
     attributes_.lpSecurityDescriptor = &descriptor_;
     attributes_.bInheritHandle = FALSE;
     valid_ = true;
+}
+
+ScopedHandle OpenEntryNoFollow(const std::wstring& path, DWORD access, DWORD share) {
+    return ScopedHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+bool IsPlainFile(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(file, &info)) return false;
+    constexpr DWORD kNotPlain =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    return (info.dwFileAttributes & kNotPlain) == 0 && info.nNumberOfLinks == 1;
 }
 
 bool CreateAdminOnlyFolder(const std::wstring& base, std::wstring& folder) {
@@ -95,36 +214,33 @@ bool CreateAdminOnlyFolder(const std::wstring& base, std::wstring& folder) {
     return false;
 }
 
-void RemoveInstallerFolder(const std::wstring& folder) {
-    {
-        ScopedHandle held = OpenPlainFolder(folder);
-        if (!held.IsValid()) return;
-        WIN32_FIND_DATAW found = {};
-        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-                const std::wstring path = folder + L"\\" + found.cFileName;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-                    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
+bool RemoveInstallerFolder(const std::wstring& folder) {
+    // Not shared for deleting: while it is held, the entry cannot be renamed
+    // or replaced, so the paths of its children keep naming what was checked.
+    ScopedHandle entry = OpenEntryNoFollow(
+        folder, DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (!entry.IsValid()) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(entry.Get(), &info)) return false;
+    bool complete = true;
+    const bool plainFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                             !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (plainFolder) {
+        for (const std::wstring& name : ChildNames(entry.Get()))
+            complete = RemoveInstallerFolder(folder + L"\\" + name) && complete;
     }
-    RemoveDirectoryW(folder.c_str());
+    // A reparse point goes itself; what it names is left as it is.
+    return DeleteThroughHandle(entry.Get(), info) && complete;
 }
 
-void RemoveStaleInstallerFolders(const std::wstring& base) {
-    if (base.empty()) return;
+void RemoveStaleInstallerFolders(const std::wstring& home) {
+    if (home.empty()) return;
     WIN32_FIND_DATAW found = {};
-    HANDLE search = FindFirstFileW((base + L"\\" + kInstallerFolderPrefix + L"*").c_str(), &found);
+    HANDLE search = FindFirstFileW((home + L"\\" + kInstallerFolderPrefix + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            RemoveInstallerFolder(base + L"\\" + found.cFileName);
-        }
+        if (IsInstallerFolderName(found.cFileName)) RemoveInstallerFolder(home + L"\\" + found.cFileName);
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }

@@ -1,25 +1,51 @@
 #pragma once
 
-// The folder the full installer is started from. The download lies in the
-// user's temporary folder, which every program of that user can write; the
-// elevated start must not run anything from there.
+// Folders only administrators can write: the download's home and, inside it,
+// the folders the full installer is started from. The program runs elevated,
+// so nothing it writes, reuses or deletes may lie where an unelevated program
+// of the same user could put, swap or redirect a file.
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+#include "app/scoped_handle.h"
 
 namespace kelo {
 
-// Names of the folders this program makes; the next run removes old ones.
+// Names of the folders the full installer is started from; the next run
+// removes old ones (inside the download's home only).
 extern const wchar_t kInstallerFolderPrefix[];
 
-// "<Windows folder>\Temp", without a trailing backslash: the system's own
-// temporary folder, whose subfolders are not writable by other users.
+// "<Windows folder>\Temp", without a trailing backslash.
 std::wstring SystemTempFolder();
 
-// A security descriptor whose DACL is protected (nothing inherited) and
-// grants full control to Administrators and SYSTEM only, inherited by
-// everything created inside.
+// Who may own an administrators-only folder and who may hold rights on it.
+struct FolderTrust {
+    std::vector<std::vector<BYTE>> owners;
+    std::vector<std::vector<BYTE>> grantees;
+    bool requireProtectedDacl = true;  // nothing inherited from the folder above
+};
+
+// Administrators own it; only Administrators and SYSTEM are granted anything.
+FolderTrust AdministratorsOnlyTrust();
+// The same, and the user this process runs as may own it and hold rights on
+// it, protected or not: how a folder made with AdminOnlySecurity reads back
+// under Wine, which keeps no security descriptors on files.
+FolderTrust TrustIncludingCurrentUser();
+// What the program checks its folders against: AdministratorsOnlyTrust(),
+// or in a build for Wine TrustIncludingCurrentUser().
+FolderTrust ProgramFolderTrust();
+
+// True when the object's owner and every entry of its DACL are ones the trust
+// names (deny entries aside) and the DACL is protected where required.
+// `object` needs READ_CONTROL.
+bool IsTrustedObject(HANDLE object, const FolderTrust& trust);
+
+// A security descriptor owned by Administrators whose DACL is protected
+// (nothing inherited) and grants full control to Administrators and SYSTEM
+// only, inherited by everything created inside.
 class AdminOnlySecurity {
 public:
     AdminOnlySecurity();
@@ -38,17 +64,24 @@ private:
     bool valid_ = false;
 };
 
+// Opens the entry at `path` itself, never what a reparse point names.
+ScopedHandle OpenEntryNoFollow(const std::wstring& path, DWORD access, DWORD share);
+
+// True for a handle of a plain file: no folder, no reparse point, one name
+// (a hard link would let a second path reach the same bytes).
+bool IsPlainFile(HANDLE file);
+
 // Creates base\<prefix><16 random hex digits> with AdminOnlySecurity; a name
 // that already exists is never reused. False when no folder could be made.
 bool CreateAdminOnlyFolder(const std::wstring& base, std::wstring& folder);
 
-// Deletes the files directly inside the folder, then the folder. Folders that
-// are reparse points, and subfolders, are left alone.
-void RemoveInstallerFolder(const std::wstring& folder);
+// Deletes the folder and everything in it through handles opened without
+// following links: a reparse point found on the way is removed itself, and
+// what it names is never entered. False when something stayed.
+bool RemoveInstallerFolder(const std::wstring& folder);
 
-// Removes what earlier runs left under base. A folder whose installer is
-// still running (or still held by a run in progress) cannot be removed and
-// stays.
-void RemoveStaleInstallerFolders(const std::wstring& base);
+// Removes the installer folders earlier runs left in the download's home. A
+// folder whose installer is still running cannot be removed and stays.
+void RemoveStaleInstallerFolders(const std::wstring& home);
 
 }  // namespace kelo

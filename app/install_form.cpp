@@ -215,7 +215,7 @@ LRESULT InstallForm::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                 HandleInstallerReport(*view_, *reinterpret_cast<COPYDATASTRUCT*>(lParam));
             break;
         case WM_DOWNLOAD_COMPLETE:
-            if (view_) OnDownloadComplete(*view_);
+            if (view_) StartHandoff(view_);
             break;
         case WM_VIEW_REQUESTS:
             if (view_) view_->ApplyPending();

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include "app/app_config.h"
+#include "app/download_home.h"
 #include "app/download_progress.h"
 #include "app/download_run.h"
 #include "app/system_services.h"
 #include "app/update_protocol.h"
 #include "net/http_client.h"
 #include "net/multi_downloader.h"
+#include "net/progress_record.h"
 
 namespace kelo {
 
@@ -30,12 +32,19 @@ int Fail(IInstallView& view, const DownloadRun& run, const wchar_t* text, int co
     return code;
 }
 
-std::string TempFolder(const WorkerEnvironment& env) {
-    if (!env.tempFolder.empty()) return env.tempFolder;
-    char buffer[MAX_PATH] = {};
-    const DWORD length = GetTempPathA(MAX_PATH, buffer);
-    if (length == 0 || length >= MAX_PATH) return std::string();
-    return std::string(buffer, length);
+// The download's target in the home, in the ANSI code page the downloader
+// takes; empty when the home's path has no exact ANSI form.
+std::string TargetIn(const DownloadHome& home, const std::string& fileName) {
+    const std::wstring& folder = home.Path();
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder.c_str(),
+                                         static_cast<int>(folder.size()), nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::string();
+    std::string narrow(static_cast<size_t>(size), '\0');
+    BOOL lossy = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder.c_str(), static_cast<int>(folder.size()),
+                        &narrow[0], size, nullptr, &lossy);
+    if (lossy || AnsiToWide(narrow) != folder) return std::string();
+    return narrow + "\\" + fileName;
 }
 
 struct WorkerStart {
@@ -101,14 +110,18 @@ int RunInstallWorker(const std::shared_ptr<IInstallView>& viewPtr, const WorkerE
     view.ShowProgress(0);
     view.SetDownloadTip(DownloadTipText(0, info.size));
 
-    const std::string folder = TempFolder(env);
-    if (folder.empty()) {
-        // Without the temporary folder the target would be a relative path in
-        // whatever the current folder is: the task cannot be made.
+    // Checked now and held while the download runs. The user's TEMP is never
+    // used: the elevated program would write and delete there for anyone.
+    DownloadHome home;
+    task.targetPath = home.Open(env.downloadBase, env.trust, true)
+                          ? TargetIn(home, InstallerFileName(info.md5))
+                          : std::string();
+    if (task.targetPath.empty() || !IsAbsentOrPlainFile(AnsiToWide(task.targetPath)) ||
+        !IsAbsentOrPlainFile(AnsiToWide(ProgressRecordPath(task.targetPath)))) {
+        // Nothing is written where it cannot be made safe.
         OnDownloadProgress(DownloadInvalidTask, 0, info.size, viewPtr.get());
         return Fail(view, run, L"下载安装文件失败，请重试。", WorkerDownloadFailed);
     }
-    task.targetPath = folder + InstallerFileName(info.md5);
     view.SetInstallerPath(AnsiToWide(task.targetPath));
     view.SetExpectedInstaller({info.size, info.md5});
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/admin_folder.h"
 #include "app/install_view.h"
 #include "net/host_probe.h"
 
@@ -26,7 +27,9 @@ struct WorkerEnvironment {
     HostProbe::Options probe;        // wait, join and certificate settings
     std::string caBundle;            // for the two document requests; empty: system store
     bool (*isWow64)() = nullptr;     // null: the running system's answer
-    std::string tempFolder;          // with a trailing backslash; empty: GetTempPathA
+    // Where the download's home is made (DownloadHome); empty: DownloadHomeBase().
+    std::wstring downloadBase;
+    FolderTrust trust = ProgramFolderTrust();  // whom the home must belong to
 };
 
 WorkerEnvironment DefaultWorkerEnvironment();

@@ -52,8 +52,11 @@ bool CopyThroughHandle(HANDLE from, HANDLE to, int64_t& size, std::string& md5) 
 ScopedHandle OpenHeldForReading(const std::wstring& path) {
     // Sharing read only: while this handle is open no one can open the file
     // for writing or deleting, and opening fails while someone already has.
-    return ScopedHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // Never through a link: the file held is the plain file at that path.
+    ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file.IsValid() && !IsPlainFile(file.Get())) return ScopedHandle();
+    return file;
 }
 
 bool DigestThroughHandle(HANDLE file, int64_t& size, std::string& md5) {
@@ -72,6 +75,10 @@ StagingResult StagedInstaller::Stage(const std::wstring& download, const Expecte
 
     if (!CreateAdminOnlyFolder(base, folder_)) return Fail(StagingResult::NotStarted);
     program_ = folder_ + L"\\" + FileNameOf(download);
+    // The installer's TEMP and TMP: inside its own folder, so what it unpacks
+    // there is as safe from other programs as the installer itself.
+    temp_ = folder_ + L"\\Temp";
+    if (!CreateDirectoryW(temp_.c_str(), nullptr)) return Fail(StagingResult::NotStarted);
 
     int64_t copiedSize = 0;
     std::string copiedMd5;
@@ -106,6 +113,7 @@ void StagedInstaller::Discard() {
     if (!folder_.empty()) RemoveInstallerFolder(folder_);
     folder_.clear();
     program_.clear();
+    temp_.clear();
 }
 
 StagingResult StagedInstaller::Fail(StagingResult result) {

@@ -30,8 +30,8 @@ struct StagingHooks {
     std::function<void(const std::wstring& download, const std::wstring& copy)> beforeStart;
 };
 
-// Opens a file for reading while refusing any other writer or deleter. Fails
-// while someone else has it open for writing.
+// Opens a plain file for reading while refusing any other writer or deleter.
+// Fails while someone else has it open for writing, and for a link.
 ScopedHandle OpenHeldForReading(const std::wstring& path);
 
 // Size and MD5 of everything readable through the handle, from the start.
@@ -45,7 +45,7 @@ public:
     StagedInstaller(const StagedInstaller&) = delete;
     StagedInstaller& operator=(const StagedInstaller&) = delete;
 
-    // `base` is where the folder is made (normally SystemTempFolder()). An
+    // `base` is where the folder is made (the download's home). An
     // expectation left unknown (size 0, empty MD5) is not compared; the copy
     // is still checked against the bytes read from the download.
     StagingResult Stage(const std::wstring& download, const ExpectedInstaller& expected,
@@ -53,6 +53,8 @@ public:
 
     const std::wstring& Program() const { return program_; }
     const std::wstring& Folder() const { return folder_; }
+    // The folder inside Folder() that the installer gets as TEMP and TMP.
+    const std::wstring& TempFolder() const { return temp_; }
 
     // Lets go of both files and removes the folder (nothing was started).
     void Discard();
@@ -64,6 +66,7 @@ private:
     ScopedHandle copy_;
     std::wstring folder_;
     std::wstring program_;
+    std::wstring temp_;
 };
 
 }  // namespace kelo

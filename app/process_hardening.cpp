@@ -1,13 +1,15 @@
 #include "app/process_hardening.h"
 
-#include "app/admin_folder.h"
+#include "app/delay_load.h"
 #include "app/dll_search.h"
+#include "app/download_home.h"
 
 namespace kelo {
 
 void HardenProcess() {
     RestrictDllSearch();
-    RemoveStaleInstallerFolders(SystemTempFolder());
+    (void)DelayLoadHookInstalled();
+    RemoveEarlierInstallerFolders(std::wstring(), ProgramFolderTrust());
 }
 
 }  // namespace kelo

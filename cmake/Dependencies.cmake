@@ -26,7 +26,7 @@ if(WIN32)
     IMPORTED_LOCATION "${KELO_CURL_LIB}"
     INTERFACE_INCLUDE_DIRECTORIES "${KELO_CURL_INCLUDE}"
     INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
-    INTERFACE_LINK_LIBRARIES "ws2_32;crypt32;secur32;bcrypt;advapi32;normaliz")
+    INTERFACE_LINK_LIBRARIES "ws2_32;${KELO_DELAY_crypt32};secur32;${KELO_DELAY_bcrypt};advapi32;normaliz")
 
   find_path(KELO_JSONCPP_INCLUDE json/json.h REQUIRED)
   find_library(KELO_JSONCPP_LIB NAMES libjsoncpp.a jsoncpp_static jsoncpp REQUIRED)

@@ -26,7 +26,7 @@ private:
 bool WriteFileAt(const std::string& path, int64_t offset, const char* data, int32_t length, bool flush) {
     if (offset < 0 || length < 0) return false;
     FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.valid()) return false;
     LONG high = static_cast<LONG>(offset >> 32);
     SetLastError(NO_ERROR);

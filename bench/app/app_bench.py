@@ -101,7 +101,7 @@ def download_memory(args, skin):
                     "--pad-to", str(50 * MIB + 777), "--pad-seed", "bench %f" % time.time(), "--rate", "3m"],
                    check=True, capture_output=True)
     info = json.load(open(os.path.join(service_dir, "package.json")))
-    target = os.path.join(ui.wine_temp_dir(), "Kelo_%s.exe" % info["md5"])
+    target = os.path.join(ui.wine_download_home(), "Kelo_%s.exe" % info["md5"])
     log = os.path.join(service_dir, "installer.log")
     env = dict(os.environ, KELO_E2E_UPDATE_HOST=info["base"], KELO_STANDIN_LOG=ui.wine_path(log))
     process = subprocess.Popen([ui.WINE_RUN, args.e2e_program], env=env, stdout=subprocess.DEVNULL,
@@ -143,6 +143,14 @@ def main():
         print("  %-32s %9d bytes (%.2f MiB)   .text %d  .rdata %d  .data %d  .rsrc %d" % (
             label, os.path.getsize(exe), os.path.getsize(exe) / MIB, s.get(".text", 0), s.get(".rdata", 0),
             s.get(".data", 0), s.get(".rsrc", 0)))
+    # Our own share: what the installer adds to the same libcurl and jsoncpp,
+    # by kind (section names are cut to 8 characters in the file: ".eh_fram").
+    ours, peer = sections(args.shipped, args.objdump), sections(args.shipped_peer, args.objdump)
+    kinds = (("code", ".text"), ("unwind", ".eh_fram"), ("rodata", ".rdata"), ("resources", ".rsrc"))
+    split = {kind: ours.get(name, 0) - peer.get(name, 0) for kind, name in kinds}
+    share = os.path.getsize(args.shipped) - os.path.getsize(args.shipped_peer)
+    print("  our share %d bytes (%.0f KiB): %s, other %d (target at most 400 KiB)" % (
+        share, share / 1024.0, ", ".join("%s %d" % (k, v) for k, v in split.items()), share - sum(split.values())))
 
     work = tempfile.mkdtemp(prefix="kelo-app-bench-skin-")
     skin = ui.Skin(args.skin_render, args.program, "install_form.xml", work)

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/admin_folder.h"
 #include "app/app_config.h"
 #include "app/download_run.h"
 #include "app/system_services.h"
@@ -76,24 +77,20 @@ protected:
         CreateDirectoryA(folder_.c_str(), nullptr);
     }
     void TearDown() override {
-        if (folder_.empty()) return;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder_ + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                DeleteFileA((folder_ + found.cFileName).c_str());
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder_.c_str());
+        if (!folder_.empty()) RemoveInstallerFolder(Base());
     }
+
+    // The folder the download's home is made in, and the home.
+    std::wstring Base() const { return AnsiToWide(folder_.substr(0, folder_.size() - 1)); }
+    std::string Home() const { return folder_ + "KeloVoiceSetup\\"; }
 
     WorkerEnvironment Env(const std::string& host, bool wow64 = false) const {
         WorkerEnvironment env;
         env.hosts = {host};
         env.probe.waitMs = 3000;
         env.isWow64 = wow64 ? +[] { return true; } : +[] { return false; };
-        env.tempFolder = folder_;
+        env.downloadBase = Base();
+        env.trust = TrustIncludingCurrentUser();
         return env;
     }
 
@@ -107,7 +104,7 @@ TEST_F(InstallWorker, DownloadsAndVerifiesThePackage) {
 
     const std::string md5 = PackageMd5();
     ASSERT_EQ(md5.size(), 32u);
-    EXPECT_EQ(view->InstallerPath(), AnsiToWide(folder_ + "Kelo_" + md5 + ".exe"));
+    EXPECT_EQ(view->InstallerPath(), AnsiToWide(Home() + "Kelo_" + md5 + ".exe"));
     EXPECT_TRUE(view->Stages().empty());
     EXPECT_EQ(view->Completions(), 1);
     const std::vector<int> progress = view->Progress();
@@ -257,31 +254,89 @@ TEST_F(InstallWorker, AnAbandonedRunShowsNoFailure) {
     EXPECT_TRUE(view->Stages().empty());
 }
 
-// The worker's own task building when the system has no temporary folder
-// for it (TMP longer than a path may be): the run fails visibly instead of
-// downloading to a relative path.
-TEST_F(InstallWorker, NoTemporaryFolderFailsTheRun) {
-    char saved[32767] = {};
-    const DWORD savedLength = GetEnvironmentVariableA("TMP", saved, sizeof saved);
-    const std::string tooLong = "C:\\" + std::string(300, 'k');
-    SetEnvironmentVariableA("TMP", tooLong.c_str());
-    char probe[MAX_PATH] = {};
-    const DWORD tempLength = GetTempPathA(MAX_PATH, probe);
+// Entries of a folder (given with its trailing backslash), "." and ".." aside.
+int EntriesIn(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    int entries = 0;
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..") ++entries;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return entries;
+}
+
+// Files of the user's TEMP and TMP as any program of that user can leave them:
+// a file named like the download (of the wrong size, which the downloader
+// would delete), its progress record and another file. The elevated worker
+// neither reads, writes nor deletes any of them.
+TEST_F(InstallWorker, UsersTempIsNeverTouched) {
+    const std::string md5 = PackageMd5();
+    const std::string userTemp = folder_ + "user-temp\\";
+    ASSERT_TRUE(CreateDirectoryA(userTemp.c_str(), nullptr));
+    const std::vector<std::pair<std::string, std::string>> planted = {
+        {"Kelo_" + md5 + ".exe", "not the package"},
+        {"Kelo_" + md5 + ".exe.parts", "not a record"},
+        {"notes.txt", "the user's own file"},
+    };
+    for (const auto& file : planted) {
+        std::ofstream(userTemp + file.first, std::ios::binary) << file.second;
+    }
+    char savedTemp[MAX_PATH] = {}, savedTmp[MAX_PATH] = {};
+    const bool hadTemp = GetEnvironmentVariableA("TEMP", savedTemp, MAX_PATH) > 0;
+    const bool hadTmp = GetEnvironmentVariableA("TMP", savedTmp, MAX_PATH) > 0;
+    SetEnvironmentVariableA("TEMP", userTemp.c_str());
+    SetEnvironmentVariableA("TMP", userTemp.c_str());
 
     auto view = std::make_shared<RecordingView>();
     WorkerEnvironment env = Env(base_);
-    env.tempFolder.clear();  // the system's answer
     const int code = RunInstallWorker(view, env);
-    SetEnvironmentVariableA("TMP", savedLength > 0 ? saved : nullptr);
+    SetEnvironmentVariableA("TEMP", hadTemp ? savedTemp : nullptr);
+    SetEnvironmentVariableA("TMP", hadTmp ? savedTmp : nullptr);
 
-    ASSERT_TRUE(tempLength == 0 || tempLength >= MAX_PATH) << "GetTempPathA still answered " << probe;
-    EXPECT_EQ(code, WorkerDownloadFailed);
-    std::vector<std::wstring> texts;
-    for (const RecordingView::Stage& stage : view->Stages()) texts.push_back(stage.text);
-    EXPECT_EQ(texts, (std::vector<std::wstring>{L"下载安装文件失败,错误:下载任务创建失败",
-                                                L"下载安装文件失败，请重试。"}));
-    EXPECT_TRUE(view->InstallerPath().empty());
-    EXPECT_EQ(view->Completions(), 0);
+    EXPECT_EQ(code, WorkerOk);
+    EXPECT_TRUE(view->Stages().empty());
+    EXPECT_EQ(view->Completions(), 1);
+    EXPECT_EQ(view->InstallerPath(), AnsiToWide(Home() + "Kelo_" + md5 + ".exe"));
+    for (const auto& file : planted) {
+        std::ifstream in(userTemp + file.first, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_EQ(bytes.str(), file.second) << file.first;
+    }
+    EXPECT_EQ(EntriesIn(userTemp), 3) << "nothing was added to the user's TEMP";
+}
+
+// A home that is not administrators-only (here: made before the program,
+// readable by everyone) or a path that is no folder: the run fails with the
+// download's failure texts and writes nothing.
+TEST_F(InstallWorker, HomeThatCannotBeMadeSafeFailsTheRunAndWritesNothing) {
+    const std::string home = Home();
+    ASSERT_TRUE(CreateDirectoryA(home.c_str(), nullptr));
+    const struct Case {
+        const char* name;
+        std::wstring base;
+    } cases[] = {
+        {"foreign home", Base()},
+        {"missing base", Base() + L"\\missing"},
+        {"relative base", L"relative\\folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = std::make_shared<RecordingView>();
+        WorkerEnvironment env = Env(base_);
+        env.downloadBase = c.base;
+        EXPECT_EQ(RunInstallWorker(view, env), WorkerDownloadFailed);
+        std::vector<std::wstring> texts;
+        for (const RecordingView::Stage& stage : view->Stages()) texts.push_back(stage.text);
+        EXPECT_EQ(texts, (std::vector<std::wstring>{L"下载安装文件失败,错误:下载任务创建失败",
+                                                    L"下载安装文件失败，请重试。"}));
+        EXPECT_TRUE(view->InstallerPath().empty());
+        EXPECT_EQ(view->Completions(), 0);
+    }
+    EXPECT_EQ(EntriesIn(home), 0);
+    EXPECT_FALSE(PathExists(Base() + L"\\missing", false));
 }
 
 // What the shipped program runs with, read from where the program gets it.
@@ -290,7 +345,7 @@ TEST(InstallWorkerDefaults, ShippedTimingsAndUnitSize) {
     EXPECT_EQ(env.hosts, UpdateHostList());
     EXPECT_EQ(env.probe.waitMs, 10000);
     EXPECT_EQ(env.probe.joinMs, 3000);
-    EXPECT_TRUE(env.tempFolder.empty());  // GetTempPathA
+    EXPECT_TRUE(env.downloadBase.empty());  // the program files folder
     EXPECT_EQ(MultiDownloader::Options().staggerMs, 30);
     EXPECT_EQ(kDownloadUnitSize, 512000);
 }

@@ -71,6 +71,9 @@ protected:
         ASSERT_NE(window_.Handle(), nullptr) << "CreateWindowEx failed: " << window_.CreateError();
         window_.SetInstallerPath(installer_);
         window_.SetExpectedInstaller(testing::FileFacts(installer_));
+        ASSERT_TRUE(CreateDirectoryW(HomeBase().c_str(), nullptr));
+        options_.homeBase = HomeBase();
+        options_.trust = TrustIncludingCurrentUser();
         options_.hooks.beforeStart = [this](const std::wstring&, const std::wstring& copy) {
             program_ = copy;
         };
@@ -79,6 +82,8 @@ protected:
         RemoveInstallationValues();
         if (!program_.empty()) RemoveInstallerFolder(program_.substr(0, program_.rfind(L'\\')));
     }
+
+    std::wstring HomeBase() const { return scratch_.Path() + L"\\program-files"; }
 
     // Where the started copy writes its log.
     std::wstring InstallerLog() const {
@@ -131,14 +136,20 @@ TEST_F(Handoff, InstallerGetsTheExactCommandLineAndItsReportsDriveTheWindow) {
         // Blanks in the path and the backslash right before the closing quote.
         const std::wstring folder =
             scratch_.Path() + L"\\Program Files " + std::to_wstring(++run) + L"\\Brightfen\\KeloVoice\\";
+        // The user's own TEMP and TMP, which any of the user's programs can write.
+        ScopedEnvironment temp(L"TEMP", (scratch_.Path() + L"\\user-temp").c_str());
+        ScopedEnvironment tmp(L"TMP", (scratch_.Path() + L"\\user-tmp").c_str());
         auto log = Install(folder, c.shortcut, c.autorun);
 
         EXPECT_EQ(log["command_line"], ExpectedCommandLine(folder, c.switches));
         // Only the program's path differs from the download's: a copy in a
-        // fresh folder of its own under the system's temporary folder.
+        // fresh folder of its own in the download's home.
         const std::wstring copyFolder = program_.substr(0, program_.rfind(L'\\'));
         EXPECT_EQ(program_.substr(copyFolder.size()), installer_.substr(installer_.rfind(L'\\')));
-        EXPECT_EQ(copyFolder.substr(0, copyFolder.rfind(L'\\')), SystemTempFolder());
+        EXPECT_EQ(copyFolder.substr(0, copyFolder.rfind(L'\\')), HomeBase() + L"\\KeloVoiceSetup");
+        // Its TEMP and TMP are inside that folder, not the user's.
+        EXPECT_EQ(log["temp"], copyFolder + L"\\Temp");
+        EXPECT_EQ(log["tmp"], copyFolder + L"\\Temp");
         EXPECT_EQ(copyFolder.substr(copyFolder.rfind(L'\\') + 1, 10), L"KeloSetup-");
         EXPECT_TRUE(testing::FileExists(installer_)) << "the download stays for a retry";
         EXPECT_EQ(log["install_path"], folder);
@@ -205,7 +216,7 @@ TEST_F(Handoff, StalledInstallerLeavesTheWindowInstalling) {
 }
 
 TEST_F(Handoff, InstallerThatCannotStartOffersARetry) {
-    RunInstaller(window_, scratch_.Path() + L"\\missing.exe", scratch_.Path() + L"\\KeloVoice\\");
+    RunInstaller(window_, scratch_.Path() + L"\\missing.exe", scratch_.Path() + L"\\KeloVoice\\", options_);
     EXPECT_EQ(window_.Events(), (std::vector<Event>{S(StageFailed, L"启动安装程序失败，请重试。")}));
 }
 

@@ -95,14 +95,15 @@ protected:
     void SetUp() override {
         ASSERT_NE(window_.Handle(), nullptr) << "CreateWindowEx failed: " << window_.CreateError();
         download_ = scratch_.Path() + L"\\Kelo_0123456789abcdef0123456789abcdef.exe";
-        base_ = scratch_.Path() + L"\\system-temp";
+        base_ = scratch_.Path() + L"\\program-files\\KeloVoiceSetup";
         ASSERT_TRUE(CopyFileW(WindowsPath(KELO_STAND_IN_INSTALLER).c_str(), download_.c_str(), FALSE));
-        ASSERT_TRUE(CreateDirectoryW(base_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW((scratch_.Path() + L"\\program-files").c_str(), nullptr));
         verified_ = FileFacts(download_);
         window_.SetInstallerPath(download_);
         window_.SetExpectedInstaller(verified_);
         window_.SetInstallFolder(scratch_.Path() + L"\\KeloVoice\\");
-        options_.stagingBase = base_;
+        options_.homeBase = scratch_.Path() + L"\\program-files";
+        options_.trust = TrustIncludingCurrentUser();
     }
 
     // Hands the download over and waits for the installer's final report.
@@ -123,7 +124,7 @@ protected:
     HandoffWindow window_;
     HandoffOptions options_;
     std::wstring download_;
-    std::wstring base_;
+    std::wstring base_;  // the download's home, made by the first hand-off
     ExpectedInstaller verified_;
     std::function<void(const std::wstring&, const std::wstring&)> whileHeld_;
 };
@@ -330,7 +331,7 @@ TEST(AdminOnlyFolder, FolderThatCannotBeMadeOrProgramThatCannotStartIsAFailedSta
     ScratchFolder scratch;
     HandoffWindow window;
     ASSERT_NE(window.Handle(), nullptr);
-    const std::wstring base = scratch.Path() + L"\\system-temp";
+    const std::wstring base = scratch.Path() + L"\\program-files";
     ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
     // Verified bytes that are no program.
     const std::wstring download = scratch.Path() + L"\\Kelo_x.exe";
@@ -340,11 +341,13 @@ TEST(AdminOnlyFolder, FolderThatCannotBeMadeOrProgramThatCannotStartIsAFailedSta
     for (const std::wstring& staging : {scratch.Path() + L"\\no-such-folder", base}) {
         window.ClearEvents();
         HandoffOptions options;
-        options.stagingBase = staging;
+        options.homeBase = staging;
+        options.trust = TrustIncludingCurrentUser();
         OnDownloadComplete(window, options);
         EXPECT_EQ(window.Events(), std::vector<Event>{HandoffWindow::StageEvent(StageFailed, kStartFailure)});
     }
-    EXPECT_EQ(FolderEntries(base), std::vector<std::wstring>{}) << "the folder is removed again";
+    EXPECT_EQ(FolderEntries(base + L"\\KeloVoiceSetup"), std::vector<std::wstring>{})
+        << "the folder is removed again";
 }
 
 }  // namespace

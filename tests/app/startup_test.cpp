@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/admin_folder.h"
 #include "app/app_config.h"
+#include "app/download_home.h"
 #include "app/forms.h"
+#include "app/process_hardening.h"
 #include "app/shipped_startup.h"
 #include "app/system_services.h"
 #include "ui/core/manager_ui.h"
@@ -196,6 +200,71 @@ TEST(Startup, VersionAnswerIsCached) {
     // Wine reports a supported version to the real query.
     EXPECT_TRUE(IsSupportedWindows());
     ResetSupportedWindowsCache();
+}
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Write(const std::wstring& path, const char* text) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The clean-up the start runs first: the folders an earlier run started its
+// installer from go, with whatever the installer left in them; a folder of
+// the same name pattern made by anyone else (in the system's temporary
+// folder, where standard users can create folders, or beside the home)
+// stays with its files.
+TEST(Startup, CleanUpRemovesOnlyTheInstallerFoldersItMade) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring base = std::wstring(temp) + L"kelo-startup-" + std::to_wstring(GetCurrentProcessId());
+    RemoveInstallerFolder(base);  // what an interrupted earlier run left
+    ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+    std::wstring homePath;
+    {
+        DownloadHome home;
+        ASSERT_TRUE(home.Open(base, TrustIncludingCurrentUser(), true));
+        homePath = home.Path();
+    }
+    std::wstring ours;
+    ASSERT_TRUE(CreateAdminOnlyFolder(homePath, ours));
+    Write(ours + L"\\Kelo_x.exe", "installer");
+    ASSERT_TRUE(CreateDirectoryW((ours + L"\\Temp").c_str(), nullptr));
+    Write(ours + L"\\Temp\\unpacked.dat", "left by the installer");
+    const std::wstring download = homePath + L"\\Kelo_x.exe";
+    Write(download, "a verified download, kept for reuse");
+
+    const std::wstring foreignNames[] = {
+        SystemTempFolder() + L"\\KeloSetup-0123456789abcdef",
+        base + L"\\KeloSetup-fedcba9876543210",
+    };
+    for (const std::wstring& folder : foreignNames) {
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        Write(folder + L"\\users-file.txt", "not the installer's");
+    }
+
+    RemoveEarlierInstallerFolders(base, TrustIncludingCurrentUser());
+    HardenProcess();  // what the shipped program runs, with the real home
+
+    EXPECT_FALSE(Exists(ours));
+    EXPECT_TRUE(Exists(download));
+    for (const std::wstring& folder : foreignNames) {
+        EXPECT_TRUE(Exists(folder + L"\\users-file.txt")) << folder;
+        DeleteFileW((folder + L"\\users-file.txt").c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+    // A home not owned as the trust demands is not looked into at all.
+    // (Under Wine every folder reads back as owned by the prefix's user.)
+    ASSERT_TRUE(CreateAdminOnlyFolder(homePath, ours));
+    RemoveEarlierInstallerFolders(base, AdministratorsOnlyTrust());
+    const bool onWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    EXPECT_EQ(Exists(ours), onWine);
+    EXPECT_TRUE(RemoveInstallerFolder(base));
 }
 
 }  // namespace

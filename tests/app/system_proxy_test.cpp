@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/admin_folder.h"
 #include "app/install_worker.h"
+#include "app/system_services.h"
 #include "net/http_client.h"
 #include "recording_view.h"
 
@@ -189,7 +191,7 @@ protected:
     }
     void TearDown() override {
         HttpClient::SetProxyResolver(nullptr);
-        if (!folder_.empty()) RemoveDirectoryA(folder_.c_str());
+        if (!folder_.empty()) RemoveInstallerFolder(AnsiToWide(folder_.substr(0, folder_.size() - 1)));
     }
 
     // One worker run from `host` with a fresh target file; returns the
@@ -199,7 +201,8 @@ protected:
         WorkerEnvironment env;
         env.hosts = {host};
         env.isWow64 = +[] { return false; };
-        env.tempFolder = folder_;
+        env.downloadBase = AnsiToWide(folder_.substr(0, folder_.size() - 1));
+        env.trust = TrustIncludingCurrentUser();
         auto view = std::make_shared<RecordingView>();
         EXPECT_EQ(RunInstallWorker(view, env), WorkerOk);
         EXPECT_TRUE(view->Stages().empty()) << (view->Stages().empty() ? "" : "failed stage shown");

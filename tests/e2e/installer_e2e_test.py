@@ -49,7 +49,7 @@ class Service:
         with open(os.path.join(self.dir, "package.json")) as f:
             info = json.load(f)
         self.base, self.md5, self.size = info["base"], info["md5"], info["size"]
-        self.download = os.path.join(ui.wine_temp_dir(), "Kelo_%s.exe" % self.md5)
+        self.download = os.path.join(ui.wine_download_home(), "Kelo_%s.exe" % self.md5)
 
     def files(self):
         return glob.glob(os.path.join(self.dir, "www", "files", "*"))

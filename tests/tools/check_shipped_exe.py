@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks a built installer executable the way Windows will see it: machine
-and PE kind, GUI subsystem, imports only from system DLLs (everything else is
-linked in), dependent load flags that keep those imports in the system
+and PE kind, GUI subsystem, plain imports only from Windows 7's KnownDLLs
+(which the loader never looks for beside the program) and comctl32 (which
+comes through the manifest's side-by-side dependency), the other system DLLs
+delay-imported, dependent load flags that keep imports in the system
 folder, the application manifest, the version resource and the skin archive
 ("ZIP" resource 200).
 
@@ -15,12 +17,17 @@ import sys
 import unittest
 import zipfile
 
-SYSTEM_DLLS = {
-    "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll", "oleaut32.dll",
-    "comctl32.dll", "comdlg32.dll", "msimg32.dll", "ws2_32.dll", "crypt32.dll", "secur32.dll", "bcrypt.dll",
-    "normaliz.dll", "msvcrt.dll", "shlwapi.dll", "uuid.dll", "gdiplus.dll", "winmm.dll", "imm32.dll",
-    "version.dll", "wldap32.dll", "iphlpapi.dll", "userenv.dll", "rpcrt4.dll", "ntdll.dll", "winhttp.dll",
+# HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs on Windows 7 (and ntdll, which every
+# process has loaded before its imports are resolved).
+KNOWN_DLLS_WINDOWS_7 = {
+    "advapi32.dll", "clbcatq.dll", "comdlg32.dll", "difxapi.dll", "gdi32.dll", "iertutil.dll", "imagehlp.dll",
+    "imm32.dll", "kernel32.dll", "lpk.dll", "msctf.dll", "msvcrt.dll", "normaliz.dll", "nsi.dll", "ole32.dll",
+    "oleaut32.dll", "psapi.dll", "rpcrt4.dll", "sechost.dll", "setupapi.dll", "shell32.dll", "shlwapi.dll",
+    "urlmon.dll", "user32.dll", "usp10.dll", "wininet.dll", "wldap32.dll", "ws2_32.dll", "ntdll.dll",
 }
+PLAIN_IMPORTS = KNOWN_DLLS_WINDOWS_7 | {"comctl32.dll"}
+# Loaded by the program's delay-load hook from the system folder by full path.
+DELAY_IMPORTS = {"crypt32.dll", "bcrypt.dll", "winhttp.dll", "gdiplus.dll"}
 RT_VERSION, RT_MANIFEST = 16, 24
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 
@@ -57,14 +64,22 @@ class PeImage:
         return self.data[at:self.data.index(b"\0", at)].decode("ascii")
 
     def imports(self):
-        rva, size = self.directories[1]
+        return self._dll_names(1, 20, 3)
+
+    def delay_imports(self):
+        return self._dll_names(13, 32, 1)
+
+    def _dll_names(self, directory, entry_size, name_field):
+        rva, size = self.directories[directory]
+        if rva == 0:
+            return []
         names, at = [], self.offset(rva)
         while True:
-            entry = struct.unpack_from("<IIIII", self.data, at)
+            entry = struct.unpack_from("<" + "I" * (entry_size // 4), self.data, at)
             if not any(entry):
                 return names
-            names.append(self.cstring(entry[3]).lower())
-            at += 20
+            names.append(self.cstring(entry[name_field]).lower())
+            at += entry_size
 
     def resources(self):
         """{(type, name): bytes} of the first language of every resource."""
@@ -111,10 +126,20 @@ class ShippedExe(unittest.TestCase):
             self.assertEqual(self.image.magic, 0x20B, "PE32+")
         self.assertEqual(self.image.subsystem, 2, "Windows GUI subsystem")
 
-    def test_imports_only_system_dlls(self):
+    def test_imports_only_known_dlls(self):
+        # Windows 7, 8 and 8.1 ignore the dependent load flags: any plain
+        # import outside the KnownDLLs would be looked for beside the program.
         imports = self.image.imports()
         self.assertIn("kernel32.dll", imports)
-        self.assertEqual([d for d in imports if d not in SYSTEM_DLLS and not d.startswith("api-ms-")], [])
+        self.assertEqual(sorted(d for d in imports if d not in PLAIN_IMPORTS), [])
+
+    def test_other_system_dlls_are_delay_imported(self):
+        # GNU ld leaves the delay import directory empty (the runtime's helper
+        # does not need it), so the names of the delay-load descriptors are
+        # looked for in the image itself.
+        self.assertEqual(sorted(d for d in self.image.delay_imports() if d not in DELAY_IMPORTS), [])
+        for dll in sorted(DELAY_IMPORTS):
+            self.assertIn(b"\0" + dll.encode("ascii") + b"\0", self.image.data, dll + " is not imported at all")
 
     def test_dependent_load_flags(self):
         # Windows 10 (1607) and later then resolve the program's imports from

@@ -164,6 +164,8 @@ int Run() {
                  {"install_autorun", arguments.autorun ? L"1" : L"0"},
                  {"mode", arguments.mode},
                  {"pid", std::to_wstring(GetCurrentProcessId())},
+                 {"temp", Environment(L"TEMP")},
+                 {"tmp", Environment(L"TMP")},
              });
 
     // Window handles travel as signed 32-bit decimals and widen by sign extension.

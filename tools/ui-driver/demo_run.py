@@ -63,7 +63,7 @@ class Demo:
         else:
             say("no earlier installation in the registry (a fresh system)")
 
-        cached = os.path.join(ui.wine_temp_dir(), "Kelo_%s.exe" % args.md5)
+        cached = os.path.join(ui.wine_download_home(), "Kelo_%s.exe" % args.md5)
         if os.path.exists(cached):
             # Would be reused as it is (complete and verified); removed so the
             # download can be watched again.

@@ -220,6 +220,12 @@ def wine_temp_dir():
     return os.path.join(wine_user_dir(), "Temp")
 
 
+def wine_download_home():
+    """The installer's administrators-only download folder in the prefix
+    (Program Files of the 64-bit programs that run here)."""
+    return os.path.join(wine_prefix(), "drive_c", "Program Files", "KeloVoiceSetup")
+
+
 def import_registry(lines):
     """Applies registry changes (REGEDIT4 lines) in one Wine start."""
     with tempfile.NamedTemporaryFile("wb", suffix=".reg", delete=False) as f:

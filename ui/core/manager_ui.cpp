@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "ui/core/language_tokens.h"
+#include "ui/core/painter_gdi.h"
 
 namespace SkinUI {
 
@@ -30,7 +31,7 @@ CManagerUI::CManagerUI() {
     // the painter relies on. Neither is released.
     static const bool platformReady = [] {
         InitCommonControls();
-        LoadLibraryW(L"msimg32.dll");
+        LoadSystemLibrary(L"msimg32.dll");
         return true;
     }();
     (void)platformReady;

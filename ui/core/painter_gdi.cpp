@@ -1,5 +1,7 @@
 #include "ui/core/painter_gdi.h"
 
+#include <string>
+
 #include "ui/core/painter_color.h"
 
 namespace SkinUI {
@@ -50,11 +52,19 @@ using AnyFn = void (*)();
 AnyFn Msimg32Entry(const char* name) {
     HMODULE module = GetModuleHandleW(L"msimg32.dll");
     // Nothing may have loaded it yet (the program does not import it).
-    if (module == nullptr) module = LoadLibraryW(L"msimg32.dll");
+    if (module == nullptr) module = LoadSystemLibrary(L"msimg32.dll");
     return module != nullptr ? reinterpret_cast<AnyFn>(GetProcAddress(module, name)) : nullptr;
 }
 
 }  // namespace
+
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    const std::wstring path = std::wstring(folder, length) + L"\\" + name;
+    return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
 
 AlphaBlendFn AlphaBlendEntry() {
     static const AlphaBlendFn entry = reinterpret_cast<AlphaBlendFn>(Msimg32Entry("AlphaBlend"));

@@ -83,6 +83,11 @@ HBITMAP CreateDib32(HDC dc, int width, int height, uint32_t** bits);
 using AlphaBlendFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
 using GradientFillFn = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
 AlphaBlendFn AlphaBlendEntry();
+
+// A system DLL ("msimg32.dll") from the system folder by full path: the
+// program runs elevated, and a bare name would still be looked for beside
+// it on a Windows 7 without SetDefaultDllDirectories.
+HMODULE LoadSystemLibrary(const wchar_t* name);
 GradientFillFn GradientFillEntry();
 
 // AlphaBlend with AC_SRC_OVER, AC_SRC_ALPHA and the constant alpha.
