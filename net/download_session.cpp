@@ -98,6 +98,11 @@ bool DownloadSession::GetDownloadSpan(int maxUnits, std::vector<DownloadUnit>& o
     return units_.TakeSpan(limit, out);
 }
 
+void DownloadSession::ReturnSpan(const std::vector<DownloadUnit>& span, size_t from) {
+    std::lock_guard<std::mutex> lock(mapLock_);
+    for (size_t i = from; i < span.size(); ++i) units_.Release(span[i].offset);
+}
+
 bool DownloadSession::SpanDone(const std::vector<DownloadUnit>& span, size_t from) {
     std::lock_guard<std::mutex> lock(mapLock_);
     for (size_t i = from; i < span.size(); ++i) {

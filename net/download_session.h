@@ -55,6 +55,10 @@ public:
     // slow source does not hold much. When nothing is pending, one taken
     // unit again, as GetDownloadUnit. False as GetDownloadUnit.
     bool GetDownloadSpan(int maxUnits, std::vector<DownloadUnit>& out);
+    // Units of `span` from index `from` on that are not done go back to
+    // pending: a source that failed, or answered for fewer units than it
+    // asked, leaves them to the next request of any source.
+    void ReturnSpan(const std::vector<DownloadUnit>& span, size_t from);
     // True when every unit of `span` from index `from` on is done.
     bool SpanDone(const std::vector<DownloadUnit>& span, size_t from);
 

@@ -29,6 +29,9 @@ public:
     }
 
     bool ready() const { return buffer_ != nullptr; }
+    // Units of the span finished so far (written, or already written by
+    // another source).
+    size_t finished() const { return next_; }
     bool writeFailed() const { return writeFailed_; }
     // The transfer was ended on purpose: the download is over, or every unit
     // still to come was written by other sources meanwhile.
@@ -88,8 +91,9 @@ void DownloadThread(std::shared_ptr<DownloadSession> session, std::string url,
     DownloadSession* shared = session.get();
     client.SetAbortCheck([shared] { return shared->Stopped(); });
     std::vector<DownloadUnit> span;
+    int spanLimit = options.spanUnits < 1 ? 1 : options.spanUnits;
     for (;;) {
-        if (!session->GetDownloadSpan(options.spanUnits < 1 ? 1 : options.spanUnits, span)) {
+        if (!session->GetDownloadSpan(spanLimit, span)) {
             DebugOutput("GetDownloadUnit fail  break \r\n");
             break;
         }
@@ -97,22 +101,35 @@ void DownloadThread(std::shared_ptr<DownloadSession> session, std::string url,
         for (const DownloadUnit& unit : span) length += unit.length;
         SpanReceiver receiver(*session, span);
         int32_t received = 0;
-        const bool ok = receiver.ready() && client.GetRangeStreamed(
-                                                url, span.front().offset, static_cast<int32_t>(length),
-                                                [&receiver](const char* data, size_t size) {
-                                                    return receiver.Consume(data, size);
-                                                },
-                                                received);
+        const bool ok =
+            receiver.ready() &&
+            client.GetRangeStreamed(
+                url, span.front().offset, static_cast<int32_t>(length), session->task().totalSize,
+                [&receiver](const char* data, size_t size) { return receiver.Consume(data, size); },
+                received);
         if (receiver.writeFailed()) {
             session->ReportWriteFailure();
             break;
         }
         if (receiver.stoppedEarly()) continue;
-        if (!ok || received != length) {
-            // This source is given up; its units are finished by the others.
+        if (ok && received == length) continue;
+        // What this source did not deliver is left to the next request of
+        // any source, this one included when it answered honestly.
+        session->ReturnSpan(span, receiver.finished());
+        if (!ok) {
+            // A failed request gives this source up.
             DebugOutput("GetDownloadUnit get failed  break \r\n");
             break;
         }
+        // A shorter answer that said so (a server capping its answers): ask
+        // no more than it covered. One that cannot cover a single unit
+        // cannot deliver anything.
+        const size_t covered = receiver.finished();
+        if (covered == 0 && span.size() == 1) {
+            DebugOutput("GetDownloadUnit get failed  break \r\n");
+            break;
+        }
+        spanLimit = static_cast<int>(std::max<size_t>(1, covered));
     }
     session->SourceEnded();
 }

@@ -5,6 +5,7 @@
 #include "net/progress_record.h"
 #include "tests/net/download_recorder.h"
 #include "tests/net/test_server.h"
+#include "tests/net/watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,12 @@ DownloadTask MakeTask(const std::string& path, const std::vector<std::string>& b
 }
 
 // Runs the task to its end: the downloader is destroyed, so every source
-// thread has finished and every callback has been made.
+// thread has finished and every callback has been made. Every case is bounded
+// far below a minute, so one that hangs ends the program after one.
 bool RunToEnd(const DownloadTask& task, MultiDownloader::Options options = FastOptions()) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    test::Watchdog watchdog(std::string(info->test_suite_name()) + "." + info->name(),
+                            std::chrono::seconds(60));
     MultiDownloader downloader(options);
     return downloader.Download(task);
 }
@@ -91,6 +96,18 @@ TEST(MultiDownloader, CompletesWhileAtLeastOneMirrorIsHealthy) {
         // that does not start at 0 must be refused before its first byte.
         {"ok", "norange"},
         {"ok", "html404"},
+        // Answers of another range than asked, or of another file: that
+        // source fails and the others finish its units.
+        {"wrongrange", "ok", "ok"},
+        {"ok", "wrongrange"},
+        {"wrongtotal", "ok"},
+        // Honest short answers (a server capping each one): the source keeps
+        // the whole units covered and goes on with smaller runs.
+        {"capped-250000"},
+        {"capped-250000", "ok"},
+        {"capped-150000", "capped-250000"},
+        // One that cannot cover a unit is given up like a failing one.
+        {"capped-50000", "ok"},
         {"drop", "ok"},
         {"stall", "ok"},
         {"slow", "ok"},
@@ -133,6 +150,9 @@ TEST(MultiDownloader, OnlyFaultyMirrorsEndWithAFailureInBoundedTime) {
         {{"html404"}, DownloadNoSource},
         {{"stall"}, DownloadNoSource},
         {{"refused", "html404", "short", "long", "norange", "drop", "stall", "silent"}, DownloadNoSource},
+        {{"wrongrange"}, DownloadNoSource},
+        {{"wrongrange", "wrongtotal"}, DownloadNoSource},
+        {{"capped-50000"}, DownloadNoSource},
         // Right length, wrong bytes: only the digest can tell.
         {{"wrongbytes"}, DownloadBadMd5},
         {{"wrongbytes", "ok"}, DownloadBadMd5},
