@@ -5,6 +5,7 @@
 #include <winsock2.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "app/app_config.h"
 #include "app/download_run.h"
+#include "app/install_page.h"
 #include "app/system_services.h"
 #include "app/update_protocol.h"
 #include "net/multi_downloader.h"
@@ -241,6 +243,26 @@ TEST_F(InstallWorker, NoHostIsShownBeforeTheProbeWaitsForItsThreads) {
     EXPECT_LE(view->shownAt_ - start, 2500u);  // ...after the text was shown
 }
 
+// A service that sends its download-information document at 8 bytes a
+// second never stalls; the document's deadline ends the run in the failure
+// stage, whose page offers the retry button.
+TEST_F(InstallWorker, ATricklingDocumentEndsInTheFailureStageWithinItsDeadline) {
+    auto view = std::make_shared<TimedView>();
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(RunInstallWorker(view, Env(base_ + "/case/info-trickle")), WorkerNoDownloadInfo);
+    const ULONGLONG seconds = (view->shownAt_ - start) / 1000;
+    ASSERT_EQ(view->Stages().size(), 1u);
+    EXPECT_EQ(view->Stages()[0].kind, StageFailed);
+    EXPECT_EQ(view->Stages()[0].text, L"获取下载信息失败，请重试。");
+    StageView page;
+    ASSERT_TRUE(StageViewFor(view->Stages()[0].kind, page));
+    EXPECT_TRUE(page.retry);
+    EXPECT_GE(seconds, kDocumentDeadlineSeconds - 2u) << "the document itself was slow, not refused";
+    EXPECT_LE(seconds, kDocumentDeadlineSeconds + 10u);
+    EXPECT_EQ(view->Completions(), 0);
+    std::printf("trickling document: failure shown after %llu s\n", static_cast<unsigned long long>(seconds));
+}
+
 // A run abandoned by a newer one (a retry click) leaves the window to it:
 // its late failure does not replace the newer run's page.
 TEST_F(InstallWorker, AnAbandonedRunShowsNoFailure) {
@@ -292,6 +314,7 @@ TEST(InstallWorkerDefaults, ShippedTimingsAndUnitSize) {
     EXPECT_EQ(env.probe.joinMs, 3000);
     EXPECT_TRUE(env.tempFolder.empty());  // GetTempPathA
     EXPECT_EQ(MultiDownloader::Options().staggerMs, 30);
+    EXPECT_EQ(kDocumentDeadlineSeconds, 30);
     EXPECT_EQ(kDownloadUnitSize, 512000);
 }
 
