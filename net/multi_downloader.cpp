@@ -22,7 +22,8 @@ namespace {
 // is complete, so a long request keeps the progress and the record current.
 class SpanReceiver {
 public:
-    SpanReceiver(DownloadSession& session, std::vector<DownloadUnit>& span) : session_(session), span_(span) {
+    SpanReceiver(DownloadSession& session, int source, std::vector<DownloadUnit>& span)
+        : session_(session), source_(source), span_(span) {
         int32_t longest = 0;
         for (const DownloadUnit& unit : span) longest = std::max(longest, unit.length);
         buffer_.reset(new (std::nothrow) char[static_cast<size_t>(longest) + 1]);
@@ -33,8 +34,8 @@ public:
     // another source).
     size_t finished() const { return next_; }
     bool writeFailed() const { return writeFailed_; }
-    // The transfer was ended on purpose: the download is over, or every unit
-    // still to come was written by other sources meanwhile.
+    // The transfer was ended on purpose: the download is over, or the units
+    // still to come were written or taken over by other sources meanwhile.
     bool stoppedEarly() const { return stoppedEarly_; }
 
     bool Consume(const char* data, size_t size) {
@@ -66,7 +67,7 @@ private:
             return false;
         }
         if (result == DownloadSession::WriteResult::Written) session_.AddDownloadedBytes(unit.length);
-        if (next_ < span_.size() && (session_.Stopped() || session_.SpanDone(span_, next_))) {
+        if (next_ < span_.size() && (session_.Stopped() || !session_.StillFetching(source_, span_, next_))) {
             stoppedEarly_ = true;
             return false;
         }
@@ -74,6 +75,7 @@ private:
     }
 
     DownloadSession& session_;
+    const int source_;
     std::vector<DownloadUnit>& span_;
     std::unique_ptr<char[]> buffer_;
     size_t next_ = 0;
@@ -82,7 +84,7 @@ private:
     bool stoppedEarly_ = false;
 };
 
-void DownloadThread(std::shared_ptr<DownloadSession> session, std::string url,
+void DownloadThread(std::shared_ptr<DownloadSession> session, std::string url, int source,
                     MultiDownloader::Options options) {
     HttpClient client;  // mirrors are unverified: their bytes are checked by MD5
     client.SetStallSeconds(options.stallSeconds);
@@ -93,13 +95,13 @@ void DownloadThread(std::shared_ptr<DownloadSession> session, std::string url,
     std::vector<DownloadUnit> span;
     int spanLimit = options.spanUnits < 1 ? 1 : options.spanUnits;
     for (;;) {
-        if (!session->GetDownloadSpan(spanLimit, span)) {
+        if (!session->GetDownloadSpan(source, spanLimit, span)) {
             DebugOutput("GetDownloadUnit fail  break \r\n");
             break;
         }
         int64_t length = 0;
         for (const DownloadUnit& unit : span) length += unit.length;
-        SpanReceiver receiver(*session, span);
+        SpanReceiver receiver(*session, source, span);
         int32_t received = 0;
         const bool ok =
             receiver.ready() &&
@@ -115,7 +117,7 @@ void DownloadThread(std::shared_ptr<DownloadSession> session, std::string url,
         if (ok && received == length) continue;
         // What this source did not deliver is left to the next request of
         // any source, this one included when it answered honestly.
-        session->ReturnSpan(span, receiver.finished());
+        session->ReturnSpan(source, span, receiver.finished());
         if (!ok) {
             // A failed request gives this source up.
             DebugOutput("GetDownloadUnit get failed  break \r\n");
@@ -199,9 +201,10 @@ bool MultiDownloader::Download(const DownloadTask& task) {
     if (resuming) session_->ResumeFrom(resumed);
     session_->StartRecord();
 
+    int source = 0;
     for (const std::string& url : session_->task().sourceUrls) {
         try {
-            threads_.emplace_back(DownloadThread, session_, url, options_);
+            threads_.emplace_back(DownloadThread, session_, url, source++, options_);
         } catch (const std::system_error&) {
             // Only started threads are waited for; a source without a thread
             // counts as ended at once.

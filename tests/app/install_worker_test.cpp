@@ -127,15 +127,15 @@ TEST_F(InstallWorker, DownloadsAndVerifiesThePackage) {
     EXPECT_EQ(view->ExpectedInstallerFile().size, static_cast<int64_t>(file.nFileSizeLow));
 
     // The program's own unit size, as the mirrors saw it: a source asks for a
-    // run of at most 8 consecutive 512000-byte units, so every range is whole
-    // units, or whole units and the file's short last one.
+    // run of consecutive 512000-byte units (at most spanUnits), so every
+    // range is whole units, or whole units and the file's short last one.
     const long size = PackageSize();
     ASSERT_GT(size % 512000, 0);
     const std::vector<long> ranges = ServedRanges();
     long served = 0;
     for (long range : ranges) {
         EXPECT_TRUE(range % 512000 == 0 || range % 512000 == size % 512000) << range;
-        EXPECT_LE(range, 8 * 512000L) << range;
+        EXPECT_LE(range, MultiDownloader::Options().spanUnits * 512000L) << range;
         served += range;
     }
     EXPECT_GE(served, size);
