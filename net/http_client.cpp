@@ -33,8 +33,6 @@ struct HttpClient::Sink {
 
 namespace {
 
-// Called by libcurl, which is C: nothing may be thrown through it. Returning
-// fewer bytes than offered makes libcurl abort the transfer with a write error.
 // Streamed bytes are placed before the body's length is known, so before
 // the first of them the answer must say it holds exactly what they are taken
 // for: a 206 whose Content-Range starts where the range asked for does, ends
@@ -61,6 +59,8 @@ bool AcceptStreamedAnswer(HttpClient::Sink& sink) {
     return true;
 }
 
+// Called by libcurl, which is C: nothing may be thrown through it. Returning
+// fewer bytes than offered makes libcurl abort the transfer with a write error.
 size_t AppendToSink(char* data, size_t size, size_t count, void* target) noexcept {
     auto* sink = static_cast<HttpClient::Sink*>(target);
     if (sink == nullptr) return 0;
