@@ -243,9 +243,10 @@ TEST_F(InstallWorker, NoHostIsShownBeforeTheProbeWaitsForItsThreads) {
     EXPECT_LE(view->shownAt_ - start, 2500u);  // ...after the text was shown
 }
 
-// A service that sends its download-information document at 8 bytes a
-// second never stalls; the document's deadline ends the run in the failure
-// stage, whose page offers the retry button.
+// A service that takes eight minutes for its download-information document
+// (4 KB at 8 bytes a second): the document's deadline ends the run in the
+// failure stage, whose page offers the retry button, long before the stall
+// rule's minute.
 TEST_F(InstallWorker, ATricklingDocumentEndsInTheFailureStageWithinItsDeadline) {
     auto view = std::make_shared<TimedView>();
     const ULONGLONG start = GetTickCount64();
