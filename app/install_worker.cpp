@@ -17,9 +17,12 @@ namespace kelo {
 namespace {
 
 // Requests to the update service: their answers are trusted as they are, so
-// the certificate and the host name are checked.
+// the certificate and the host name are checked. A document is a few hundred
+// bytes: one that has not arrived whole within its deadline has failed, even
+// if it trickles in above the stall rule.
 bool FetchDocument(const std::string& url, const WorkerEnvironment& env, std::string& body) {
     HttpClient client;
+    client.SetTimeout(kDocumentDeadlineSeconds);
     client.SetVerifyPeer(true);
     if (!env.caBundle.empty()) client.SetCaBundle(env.caBundle);
     return client.Get(url, body);

@@ -21,6 +21,11 @@ enum WorkerCode : int {
     WorkerDownloadFailed = -5,
 };
 
+// The whole time each of the two update documents may take, connection
+// included. With the probe's wait, a service that trickles its documents
+// ends in the failure stage within about a minute and a quarter.
+constexpr int kDocumentDeadlineSeconds = 30;
+
 // What a worker run talks to besides the window; tests point it elsewhere.
 struct WorkerEnvironment {
     std::vector<std::string> hosts;  // the update host list

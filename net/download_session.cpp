@@ -8,6 +8,7 @@
 #include <cassert>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 namespace kelo {
@@ -35,6 +36,7 @@ DownloadSession::DownloadSession(const DownloadTask& task, int sourceCount, Limi
     assert(task.totalSize >= 1 && task.unitSize >= 1 && sourceCount >= 1);
     std::lock_guard<std::mutex> lock(mapLock_);
     units_.Split(task.totalSize, task.unitSize);
+    owners_.assign(static_cast<size_t>(UnitCount(task.totalSize, task.unitSize)), -1);
 }
 
 void DownloadSession::ResumeFrom(const std::vector<bool>& done) {
@@ -86,25 +88,73 @@ bool DownloadSession::GetDownloadUnit(DownloadUnit& out) {
     return units_.Take(out);
 }
 
-bool DownloadSession::GetDownloadSpan(int maxUnits, std::vector<DownloadUnit>& out) {
+bool DownloadSession::GetDownloadSpan(int source, int maxUnits, std::vector<DownloadUnit>& out) {
     out.clear();
     if (Stopped()) return false;
-    const int sources = SourcesRunning();
+    const int running = SourcesRunning();
     std::lock_guard<std::mutex> lock(mapLock_);
     if (writeFailed_) return false;
-    const size_t share = units_.PendingCount() / static_cast<size_t>(sources < 1 ? 1 : sources);
-    const int limit =
-        static_cast<int>(std::max<size_t>(1, std::min<size_t>(share, static_cast<size_t>(maxUnits))));
-    return units_.TakeSpan(limit, out);
+    // Units still being fetched, per source other than this one.
+    std::map<int, size_t> left;
+    for (const auto& entry : units_.units()) {
+        const int owner = owners_[entry.first / task_.unitSize];
+        if (entry.second.state == UnitTaken && owner >= 0 && owner != source) ++left[owner];
+    }
+    const size_t limit = static_cast<size_t>(maxUnits < 1 ? 1 : maxUnits);
+    const size_t pending = units_.PendingCount();
+    if (pending > 0) {
+        const int idle = std::max(1, running - static_cast<int>(left.size()));
+        const size_t share = std::max<size_t>(1, pending / static_cast<size_t>(idle));
+        if (!units_.TakeSpan(static_cast<int>(std::min(share, limit)), out)) return false;
+        for (const DownloadUnit& unit : out) owners_[unit.offset / task_.unitSize] = source;
+        return true;
+    }
+    int victim = -1;
+    for (const auto& entry : left) {
+        if (victim < 0 || entry.second > left[victim]) victim = entry.first;
+    }
+    if (victim >= 0 && left[victim] >= kTakeOverUnits) {
+        // The back half of the victim's run, consecutive from its end.
+        const size_t want = std::min(left[victim] / 2, limit);
+        std::vector<const DownloadUnit*> tail;
+        for (auto it = units_.units().rbegin(); it != units_.units().rend() && tail.size() < want; ++it) {
+            const bool theirs =
+                it->second.state == UnitTaken && owners_[it->first / task_.unitSize] == victim;
+            if (theirs) {
+                tail.push_back(&it->second);
+            } else if (!tail.empty()) {
+                break;
+            }
+        }
+        for (auto it = tail.rbegin(); it != tail.rend(); ++it) {
+            DownloadUnit copy;
+            copy.length = (*it)->length;
+            copy.offset = (*it)->offset;
+            copy.state = UnitTaken;
+            owners_[copy.offset / task_.unitSize] = source;
+            out.push_back(std::move(copy));
+        }
+        return true;
+    }
+    return units_.TakeSpan(1, out);
 }
 
-bool DownloadSession::SpanDone(const std::vector<DownloadUnit>& span, size_t from) {
+void DownloadSession::ReturnSpan(int source, const std::vector<DownloadUnit>& span, size_t from) {
+    std::lock_guard<std::mutex> lock(mapLock_);
+    for (size_t i = from; i < span.size(); ++i) {
+        int& owner = owners_[span[i].offset / task_.unitSize];
+        if (owner == source && units_.Release(span[i].offset)) owner = -1;
+    }
+}
+
+bool DownloadSession::StillFetching(int source, const std::vector<DownloadUnit>& span, size_t from) {
     std::lock_guard<std::mutex> lock(mapLock_);
     for (size_t i = from; i < span.size(); ++i) {
         const DownloadUnit* unit = units_.Find(span[i].offset);
-        if (unit != nullptr && unit->state != UnitDone) return false;
+        if (unit != nullptr && unit->state != UnitDone)
+            return owners_[unit->offset / task_.unitSize] == source;
     }
-    return true;
+    return false;
 }
 
 DownloadSession::WriteResult DownloadSession::WriteDownloadUnit(const DownloadUnit& unit) {

@@ -50,13 +50,29 @@ public:
     // again. False once every unit is done or a write has failed for good.
     bool GetDownloadUnit(DownloadUnit& out);
 
-    // Consecutive pending units for one request: the work left is shared
-    // out among the running sources, at most `maxUnits` at a time, so that a
-    // slow source does not hold much. When nothing is pending, one taken
-    // unit again, as GetDownloadUnit. False as GetDownloadUnit.
-    bool GetDownloadSpan(int maxUnits, std::vector<DownloadUnit>& out);
-    // True when every unit of `span` from index `from` on is done.
-    bool SpanDone(const std::vector<DownloadUnit>& span, size_t from);
+    // Consecutive units for one request of source `source`: its share of
+    // the pending units (pending ÷ the running sources without a run of
+    // their own), at most `maxUnits`, so that every source's request lasts
+    // about as long and needs no further round trip. When nothing is
+    // pending, the back half of the largest run another source is still
+    // fetching (kTakeOverUnits or more left): that source stops where the
+    // taken part begins. Otherwise one taken unit again, as GetDownloadUnit.
+    // False as GetDownloadUnit.
+    bool GetDownloadSpan(int source, int maxUnits, std::vector<DownloadUnit>& out);
+    // Units of `span` from index `from` on that are not done and still
+    // belong to `source` go back to pending: a source that failed, or
+    // answered for fewer units than it asked, leaves them to the next
+    // request of any source.
+    void ReturnSpan(int source, const std::vector<DownloadUnit>& span, size_t from);
+    // True while the first unit of `span` from index `from` on that is not
+    // done still belongs to `source`: false once every unit is done or
+    // another source has taken the rest over.
+    bool StillFetching(int source, const std::vector<DownloadUnit>& span, size_t from);
+
+    // A run is split at the end only when this many units of it are left:
+    // the source that loses the tail ends its answer early, which costs it
+    // its connection.
+    static constexpr size_t kTakeOverUnits = 4;
 
     // Writes the unit in place under the map lock and marks it done. Only the
     // first copy of a unit is written.
@@ -107,6 +123,7 @@ private:
     UnitMap units_;
     bool writeFailed_ = false;
     std::vector<bool> recordBits_;  // empty: no record is kept
+    std::vector<int> owners_;       // per unit: the source fetching it, -1 none
     std::atomic<bool> finished_{false};
 
     std::mutex sourcesLock_;

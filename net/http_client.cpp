@@ -1,9 +1,11 @@
 #include "net/http_client.h"
 
+#include "net/content_range.h"
 #include "net/speed_floor.h"
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,13 +23,41 @@ struct HttpClient::Sink {
     char* fixed = nullptr;
     const HttpClient::Consumer* consume = nullptr;  // streamed: bytes go on as they arrive
     void* handle = nullptr;                         // the transfer's easy handle
-    bool rangeStart = false;                        // the range asked for starts at byte 0
+    int64_t rangeFirst = 0;                         // streamed: where the range asked for starts
+    int64_t fileSize = 0;                           // streamed: the whole file's size; 0 unknown
+    std::string contentRange;                       // of the answer being received
     bool answerChecked = false;
     size_t capacity = 0;
     size_t used = 0;
 };
 
 namespace {
+
+// Streamed bytes are placed before the body's length is known, so before
+// the first of them the answer must say it holds exactly what they are taken
+// for: a 206 whose Content-Range starts where the range asked for does, ends
+// within it and names the file's size, or the whole file when the range
+// starts at 0. Error pages, servers ignoring the range and answers of another
+// range or file are refused before a byte is handed on. An honest shorter
+// span is taken; `capacity` becomes what it announced.
+bool AcceptStreamedAnswer(HttpClient::Sink& sink) {
+    long status = 0;
+    curl_easy_getinfo(sink.handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 200) {
+        if (sink.rangeFirst != 0) return false;
+        curl_off_t length = -1;
+        curl_easy_getinfo(sink.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        return sink.fileSize == 0 || length < 0 || length == sink.fileSize;
+    }
+    if (status != 206) return false;
+    ContentRange range;
+    if (!ParseContentRange(sink.contentRange, range)) return false;
+    if (range.first != sink.rangeFirst || (sink.fileSize != 0 && range.total != sink.fileSize)) return false;
+    const int64_t span = range.last - range.first + 1;
+    if (span > static_cast<int64_t>(sink.capacity)) return false;
+    sink.capacity = static_cast<size_t>(span);
+    return true;
+}
 
 // Called by libcurl, which is C: nothing may be thrown through it. Returning
 // fewer bytes than offered makes libcurl abort the transfer with a write error.
@@ -36,13 +66,7 @@ size_t AppendToSink(char* data, size_t size, size_t count, void* target) noexcep
     if (sink == nullptr) return 0;
     const size_t bytes = size * count;
     if (sink->consume != nullptr && !sink->answerChecked) {
-        // Streamed bytes are placed before the body's length is known, so
-        // only an answer that starts where the range does is taken: a
-        // partial answer, or the whole file when the range starts at 0.
-        // Error pages and servers ignoring the range are refused at once.
-        long status = 0;
-        curl_easy_getinfo(sink->handle, CURLINFO_RESPONSE_CODE, &status);
-        if (status != 206 && !(status == 200 && sink->rangeStart)) return 0;
+        if (!AcceptStreamedAnswer(*sink)) return 0;
         sink->answerChecked = true;
     }
     if (bytes > sink->capacity - sink->used) return 0;  // more than this request may hold
@@ -59,6 +83,35 @@ size_t AppendToSink(char* data, size_t size, size_t count, void* target) noexcep
         return 0;
     }
     sink->used += bytes;
+    return bytes;
+}
+
+bool StartsWithNoCase(const char* data, size_t size, const char* lowerPrefix) {
+    for (size_t i = 0; lowerPrefix[i] != '\0'; ++i) {
+        if (i >= size || std::tolower(static_cast<unsigned char>(data[i])) != lowerPrefix[i]) return false;
+    }
+    return true;
+}
+
+// Keeps the Content-Range of the answer being received. A status line starts
+// a new answer (after an interim 100 or a proxy's CONNECT reply), so only the
+// final answer's header counts.
+size_t OnHeaderLine(char* data, size_t size, size_t count, void* target) noexcept {
+    auto* sink = static_cast<HttpClient::Sink*>(target);
+    const size_t bytes = size * count;
+    static const char kName[] = "content-range:";
+    const size_t nameLength = sizeof kName - 1;
+    try {
+        if (StartsWithNoCase(data, bytes, "http/")) {
+            sink->contentRange.clear();
+        } else if (StartsWithNoCase(data, bytes, kName)) {
+            std::string value(data + nameLength, bytes - nameLength);
+            while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
+            sink->contentRange = value;
+        }
+    } catch (...) {
+        return 0;
+    }
     return bytes;
 }
 
@@ -185,6 +238,10 @@ bool HttpClient::SetOptions(void* h, const std::string& url, const char* range, 
     }
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendToSink);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    if (sink.consume != nullptr) {
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+    }
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnTransferProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -223,7 +280,7 @@ bool HttpClient::GetRange(const std::string& url, int32_t offset, int32_t length
     return true;
 }
 
-bool HttpClient::GetRangeStreamed(const std::string& url, int32_t offset, int32_t length,
+bool HttpClient::GetRangeStreamed(const std::string& url, int32_t offset, int32_t length, int64_t fileSize,
                                   const Consumer& consume, int32_t& received) {
     received = 0;
     if (length < 1) return false;
@@ -232,11 +289,14 @@ bool HttpClient::GetRangeStreamed(const std::string& url, int32_t offset, int32_
                   static_cast<int32_t>(static_cast<int64_t>(offset) + length - 1));
     Sink sink;
     sink.consume = &consume;
-    sink.rangeStart = offset == 0;
+    sink.rangeFirst = offset;
+    sink.fileSize = fileSize;
     sink.capacity = static_cast<size_t>(length);
     const bool ok = Perform(url, range, sink);
     received = static_cast<int32_t>(sink.used);
-    return ok;
+    // A body that ended before the span its answer announced (or an answer
+    // without a byte) is a failed request, not a short one.
+    return ok && sink.answerChecked && sink.used == sink.capacity;
 }
 
 bool HttpClient::GetToBuffer(const std::string& url, std::unique_ptr<char[]>& body, int32_t& size) {

@@ -49,14 +49,19 @@ public:
     bool GetRange(const std::string& url, int32_t offset, int32_t length, std::unique_ptr<char[]>& body,
                   int32_t& size);
 
-    // Bytes offset .. offset + length - 1, handed to `consume` as they
-    // arrive; `received` counts them. `consume` returning false ends the
-    // transfer (result false, CURLE_WRITE_ERROR); it must not throw. A body
-    // that grows beyond `length` fails the request, as with GetRange. True
-    // when the transfer completed (the caller compares `received`).
+    // Bytes offset .. offset + length - 1 of a file of `fileSize` bytes (0:
+    // unknown), handed to `consume` as they arrive; `received` counts them.
+    // Before the first byte is handed on, the answer must be a 206 whose
+    // Content-Range starts at `offset`, ends within the range and names
+    // `fileSize` as the total, or a 200 of the whole file when `offset` is 0;
+    // any other answer fails the request with nothing handed on. `consume`
+    // returning false ends the transfer (result false, CURLE_WRITE_ERROR); it
+    // must not throw. True when every byte the answer announced arrived:
+    // `received` is then `length`, or less when the server said so (an honest
+    // short answer).
     using Consumer = std::function<bool(const char* data, size_t size)>;
-    bool GetRangeStreamed(const std::string& url, int32_t offset, int32_t length, const Consumer& consume,
-                          int32_t& received);
+    bool GetRangeStreamed(const std::string& url, int32_t offset, int32_t length, int64_t fileSize,
+                          const Consumer& consume, int32_t& received);
 
     // Same contract as GetRange, without a range.
     bool GetToBuffer(const std::string& url, std::unique_ptr<char[]>& body, int32_t& size);

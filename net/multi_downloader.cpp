@@ -22,16 +22,20 @@ namespace {
 // is complete, so a long request keeps the progress and the record current.
 class SpanReceiver {
 public:
-    SpanReceiver(DownloadSession& session, std::vector<DownloadUnit>& span) : session_(session), span_(span) {
+    SpanReceiver(DownloadSession& session, int source, std::vector<DownloadUnit>& span)
+        : session_(session), source_(source), span_(span) {
         int32_t longest = 0;
         for (const DownloadUnit& unit : span) longest = std::max(longest, unit.length);
         buffer_.reset(new (std::nothrow) char[static_cast<size_t>(longest) + 1]);
     }
 
     bool ready() const { return buffer_ != nullptr; }
+    // Units of the span finished so far (written, or already written by
+    // another source).
+    size_t finished() const { return next_; }
     bool writeFailed() const { return writeFailed_; }
-    // The transfer was ended on purpose: the download is over, or every unit
-    // still to come was written by other sources meanwhile.
+    // The transfer was ended on purpose: the download is over, or the units
+    // still to come were written or taken over by other sources meanwhile.
     bool stoppedEarly() const { return stoppedEarly_; }
 
     bool Consume(const char* data, size_t size) {
@@ -63,7 +67,7 @@ private:
             return false;
         }
         if (result == DownloadSession::WriteResult::Written) session_.AddDownloadedBytes(unit.length);
-        if (next_ < span_.size() && (session_.Stopped() || session_.SpanDone(span_, next_))) {
+        if (next_ < span_.size() && (session_.Stopped() || !session_.StillFetching(source_, span_, next_))) {
             stoppedEarly_ = true;
             return false;
         }
@@ -71,6 +75,7 @@ private:
     }
 
     DownloadSession& session_;
+    const int source_;
     std::vector<DownloadUnit>& span_;
     std::unique_ptr<char[]> buffer_;
     size_t next_ = 0;
@@ -79,7 +84,7 @@ private:
     bool stoppedEarly_ = false;
 };
 
-void DownloadThread(std::shared_ptr<DownloadSession> session, std::string url,
+void DownloadThread(std::shared_ptr<DownloadSession> session, std::string url, int source,
                     MultiDownloader::Options options) {
     HttpClient client;  // mirrors are unverified: their bytes are checked by MD5
     client.SetStallSeconds(options.stallSeconds);
@@ -88,31 +93,45 @@ void DownloadThread(std::shared_ptr<DownloadSession> session, std::string url,
     DownloadSession* shared = session.get();
     client.SetAbortCheck([shared] { return shared->Stopped(); });
     std::vector<DownloadUnit> span;
+    int spanLimit = options.spanUnits < 1 ? 1 : options.spanUnits;
     for (;;) {
-        if (!session->GetDownloadSpan(options.spanUnits < 1 ? 1 : options.spanUnits, span)) {
+        if (!session->GetDownloadSpan(source, spanLimit, span)) {
             DebugOutput("GetDownloadUnit fail  break \r\n");
             break;
         }
         int64_t length = 0;
         for (const DownloadUnit& unit : span) length += unit.length;
-        SpanReceiver receiver(*session, span);
+        SpanReceiver receiver(*session, source, span);
         int32_t received = 0;
-        const bool ok = receiver.ready() && client.GetRangeStreamed(
-                                                url, span.front().offset, static_cast<int32_t>(length),
-                                                [&receiver](const char* data, size_t size) {
-                                                    return receiver.Consume(data, size);
-                                                },
-                                                received);
+        const bool ok =
+            receiver.ready() &&
+            client.GetRangeStreamed(
+                url, span.front().offset, static_cast<int32_t>(length), session->task().totalSize,
+                [&receiver](const char* data, size_t size) { return receiver.Consume(data, size); },
+                received);
         if (receiver.writeFailed()) {
             session->ReportWriteFailure();
             break;
         }
         if (receiver.stoppedEarly()) continue;
-        if (!ok || received != length) {
-            // This source is given up; its units are finished by the others.
+        if (ok && received == length) continue;
+        // What this source did not deliver is left to the next request of
+        // any source, this one included when it answered honestly.
+        session->ReturnSpan(source, span, receiver.finished());
+        if (!ok) {
+            // A failed request gives this source up.
             DebugOutput("GetDownloadUnit get failed  break \r\n");
             break;
         }
+        // A shorter answer that said so (a server capping its answers): ask
+        // no more than it covered. One that cannot cover a single unit
+        // cannot deliver anything.
+        const size_t covered = receiver.finished();
+        if (covered == 0 && span.size() == 1) {
+            DebugOutput("GetDownloadUnit get failed  break \r\n");
+            break;
+        }
+        spanLimit = static_cast<int>(std::max<size_t>(1, covered));
     }
     session->SourceEnded();
 }
@@ -182,9 +201,10 @@ bool MultiDownloader::Download(const DownloadTask& task) {
     if (resuming) session_->ResumeFrom(resumed);
     session_->StartRecord();
 
+    int source = 0;
     for (const std::string& url : session_->task().sourceUrls) {
         try {
-            threads_.emplace_back(DownloadThread, session_, url, options_);
+            threads_.emplace_back(DownloadThread, session_, url, source++, options_);
         } catch (const std::system_error&) {
             // Only started threads are waited for; a source without a thread
             // counts as ended at once.

@@ -1,6 +1,7 @@
 #include "net/proxy_rules.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kelo {
@@ -88,13 +89,95 @@ bool GlobMatch(const std::string& pattern, const std::string& text) {
     return p == pattern.size();
 }
 
-bool IsLoopback(const std::string& host) {
-    if (host == "localhost" || host == "::1") return true;
-    if (host.rfind("127.", 0) != 0) return false;
-    for (char c : host) {
-        if (c != '.' && (c < '0' || c > '9')) return false;
+// Dotted IPv4 "a.b.c.d" into four bytes.
+bool ParseIpv4(const std::string& text, uint8_t out[4]) {
+    int part = 0;
+    size_t digits = 0;
+    int value = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '.') {
+            if (digits == 0 || part > 3) return false;
+            out[part++] = static_cast<uint8_t>(value);
+            digits = 0;
+            value = 0;
+        } else if (text[i] >= '0' && text[i] <= '9' && digits < 3) {
+            value = value * 10 + (text[i] - '0');
+            if (value > 255) return false;
+            ++digits;
+        } else {
+            return false;
+        }
     }
+    return part == 4;
+}
+
+// An IPv6 literal in any of its spellings ("::1", "0:0:0:0:0:0:0:1",
+// "::ffff:127.0.0.1") into its sixteen bytes.
+bool ParseIpv6(const std::string& text, uint8_t out[16]) {
+    uint8_t bytes[16] = {};
+    int filled = 0;
+    int gap = -1;  // where "::" stands, in bytes
+    size_t i = 0;
+    if (text.compare(0, 2, "::") == 0) {
+        gap = 0;
+        i = 2;
+    }
+    while (i < text.size()) {
+        const size_t end = text.find(':', i);
+        const std::string group = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        if (end == std::string::npos && group.find('.') != std::string::npos) {
+            // A dotted IPv4 tail holds the last four bytes.
+            if (filled > 12 || !ParseIpv4(group, bytes + filled)) return false;
+            filled += 4;
+            i = text.size();
+            break;
+        }
+        if (group.empty() || group.size() > 4 || filled > 14) return false;
+        unsigned value = 0;
+        for (char c : group) {
+            const int digit =
+                std::isxdigit(static_cast<unsigned char>(c))
+                    ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10)
+                    : -1;
+            if (digit < 0) return false;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        bytes[filled++] = static_cast<uint8_t>(value >> 8);
+        bytes[filled++] = static_cast<uint8_t>(value);
+        if (end == std::string::npos) {
+            i = text.size();
+        } else if (text.compare(end, 2, "::") == 0) {
+            if (gap >= 0) return false;
+            gap = filled;
+            i = end + 2;
+        } else {
+            i = end + 1;
+            if (i == text.size()) return false;  // a trailing single colon
+        }
+    }
+    if (gap < 0 ? filled != 16 : filled > 14) return false;
+    for (int k = 0; k < 16; ++k) out[k] = 0;
+    const int tail = filled - (gap < 0 ? filled : gap);
+    for (int k = 0; k < (gap < 0 ? filled : gap); ++k) out[k] = bytes[k];
+    for (int k = 0; k < tail; ++k) out[16 - tail + k] = bytes[gap + k];
     return true;
+}
+
+// Every spelling of this machine's own address: localhost, 127.* (short
+// forms such as "127.1" included), ::1 written any way, and 127.* mapped
+// into IPv6.
+bool IsLoopback(const std::string& host) {
+    if (host == "localhost") return true;
+    if (host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos) return true;
+    uint8_t v6[16];
+    if (!ParseIpv6(host, v6)) return false;
+    bool zeroPrefix = true;
+    for (int k = 0; k < 10; ++k) zeroPrefix = zeroPrefix && v6[k] == 0;
+    if (!zeroPrefix) return false;
+    const bool loopback6 =
+        v6[10] == 0 && v6[11] == 0 && v6[12] == 0 && v6[13] == 0 && v6[14] == 0 && v6[15] == 1;
+    const bool mapped127 = v6[10] == 0xff && v6[11] == 0xff && v6[12] == 127;
+    return loopback6 || mapped127;
 }
 
 int DefaultProxyPort(const std::string& proxyScheme) {
@@ -120,7 +203,13 @@ std::string ProxyUrl(const std::string& server, bool socksEntry) {
         }
         if (!known) return std::string();
     }
-    while (!rest.empty() && rest.back() == '/') rest.pop_back();
+    // A proxy is reached at its host and port alone: a path after them
+    // ("proxy:8080/path") is dropped, as are a name and password before them
+    // ("user:pw@proxy:8080"), which are never sent; the proxy gets the
+    // user's own logon when it asks for one.
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    const size_t at = rest.rfind('@');
+    if (at != std::string::npos) rest = rest.substr(at + 1);
     std::string host, portText;
     if (!SplitHostPort(rest, host, portText)) return std::string();
     int port = DefaultProxyPort(proxyScheme);
@@ -149,6 +238,9 @@ bool ParseUrlTarget(const std::string& url, UrlTarget& out) {
     // A URL's host never holds a bare colon: "a:b:c" is not host and port.
     if (authority[0] != '[' && target.host.find(':') != std::string::npos) return false;
     target.host = Lower(target.host);
+    // "localhost." and "example.com." are absolute spellings of the same names.
+    if (authority[0] != '[' && target.host.back() == '.') target.host.pop_back();
+    if (target.host.empty()) return false;
     if (!portText.empty()) {
         target.port = ParsePort(portText);
         if (target.port == 0) return false;

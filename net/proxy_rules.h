@@ -24,7 +24,8 @@ public:
 };
 
 // Scheme, host and port of a request URL. The scheme and host are lower-case;
-// an IPv6 literal is kept without its brackets; the port is the URL's own or
+// an IPv6 literal is kept without its brackets and a host name without the
+// dot of its absolute spelling ("localhost."); the port is the URL's own or
 // the scheme's default (80, 443).
 struct UrlTarget {
     std::string scheme;
@@ -38,13 +39,16 @@ bool ParseUrlTarget(const std::string& url, UrlTarget& out);
 // Returns the proxy URL for a request scheme, or empty when the list names
 // none for it. A scheme's own entry wins over a plain one; a SOCKS entry
 // serves every scheme without an entry of its own. A server without a port
-// listens on 80, as Windows assumes (libcurl would pick 1080).
+// listens on 80, as Windows assumes (libcurl would pick 1080). A path after a
+// server and a name and password before it are dropped: the proxy is reached
+// at its host and port, and never sent a password.
 std::string ProxyForScheme(const std::string& proxyList, const std::string& scheme);
 
 // A Windows bypass list: entries separated by ';', ',' or white space, each a
 // host pattern with '*' wildcards, optionally with a scheme ("https://*.corp")
 // and a port ("intranet:8080"). "<local>" matches host names without a dot.
-// Loopback hosts (localhost, 127.*, ::1) are always bypassed unless the list
+// Loopback hosts (localhost, 127.*, ::1 however written, ::ffff:127.*) are
+// always bypassed unless the list
 // holds "<-loopback>": a proxy on another machine cannot reach this one's.
 class BypassList {
 public:

@@ -70,6 +70,13 @@ DownloadUnit* UnitMap::Find(int32_t offset) {
     return it == units_.end() ? nullptr : &it->second;
 }
 
+bool UnitMap::Release(int32_t offset) {
+    DownloadUnit* unit = Find(offset);
+    if (unit == nullptr || unit->state != UnitTaken) return false;
+    unit->state = UnitPending;
+    return true;
+}
+
 bool UnitMap::MarkDone(int32_t offset) {
     DownloadUnit* unit = Find(offset);
     if (unit == nullptr || unit->state == UnitDone) return false;

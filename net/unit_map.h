@@ -32,6 +32,10 @@ public:
     // The unit starting at `offset`, or null when there is none.
     DownloadUnit* Find(int32_t offset);
 
+    // Puts a taken unit back to pending, so that the next span of any
+    // source may take it; false when absent or not taken.
+    bool Release(int32_t offset);
+
     bool AllDone() const { return doneCount_ == units_.size(); }
     // Marks the unit at `offset` done; false when absent or already done.
     bool MarkDone(int32_t offset);

@@ -5,6 +5,7 @@
 #include <winsock2.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "app/admin_folder.h"
 #include "app/app_config.h"
 #include "app/download_run.h"
+#include "app/install_page.h"
 #include "app/system_services.h"
 #include "app/update_protocol.h"
 #include "net/multi_downloader.h"
@@ -122,15 +124,15 @@ TEST_F(InstallWorker, DownloadsAndVerifiesThePackage) {
     EXPECT_EQ(view->ExpectedInstallerFile().size, static_cast<int64_t>(file.nFileSizeLow));
 
     // The program's own unit size, as the mirrors saw it: a source asks for a
-    // run of at most 8 consecutive 512000-byte units, so every range is whole
-    // units, or whole units and the file's short last one.
+    // run of consecutive 512000-byte units (at most spanUnits), so every
+    // range is whole units, or whole units and the file's short last one.
     const long size = PackageSize();
     ASSERT_GT(size % 512000, 0);
     const std::vector<long> ranges = ServedRanges();
     long served = 0;
     for (long range : ranges) {
         EXPECT_TRUE(range % 512000 == 0 || range % 512000 == size % 512000) << range;
-        EXPECT_LE(range, 8 * 512000L) << range;
+        EXPECT_LE(range, MultiDownloader::Options().spanUnits * 512000L) << range;
         served += range;
     }
     EXPECT_GE(served, size);
@@ -236,6 +238,27 @@ TEST_F(InstallWorker, NoHostIsShownBeforeTheProbeWaitsForItsThreads) {
     EXPECT_EQ(view->Stages()[0].text, L"获取动态地址失败，请重试。");
     EXPECT_GE(end - start, 3400u);             // the stuck thread was waited for...
     EXPECT_LE(view->shownAt_ - start, 2500u);  // ...after the text was shown
+}
+
+// A service that takes eight minutes for its download-information document
+// (4 KB at 8 bytes a second): the document's deadline ends the run in the
+// failure stage, whose page offers the retry button, long before the stall
+// rule's minute.
+TEST_F(InstallWorker, ATricklingDocumentEndsInTheFailureStageWithinItsDeadline) {
+    auto view = std::make_shared<TimedView>();
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(RunInstallWorker(view, Env(base_ + "/case/info-trickle")), WorkerNoDownloadInfo);
+    const ULONGLONG seconds = (view->shownAt_ - start) / 1000;
+    ASSERT_EQ(view->Stages().size(), 1u);
+    EXPECT_EQ(view->Stages()[0].kind, StageFailed);
+    EXPECT_EQ(view->Stages()[0].text, L"获取下载信息失败，请重试。");
+    StageView page;
+    ASSERT_TRUE(StageViewFor(view->Stages()[0].kind, page));
+    EXPECT_TRUE(page.retry);
+    EXPECT_GE(seconds, kDocumentDeadlineSeconds - 2u) << "the document itself was slow, not refused";
+    EXPECT_LE(seconds, kDocumentDeadlineSeconds + 10u);
+    EXPECT_EQ(view->Completions(), 0);
+    std::printf("trickling document: failure shown after %llu s\n", static_cast<unsigned long long>(seconds));
 }
 
 // A run abandoned by a newer one (a retry click) leaves the window to it:
@@ -347,6 +370,7 @@ TEST(InstallWorkerDefaults, ShippedTimingsAndUnitSize) {
     EXPECT_EQ(env.probe.joinMs, 3000);
     EXPECT_TRUE(env.downloadBase.empty());  // the program files folder
     EXPECT_EQ(MultiDownloader::Options().staggerMs, 30);
+    EXPECT_EQ(kDocumentDeadlineSeconds, 30);
     EXPECT_EQ(kDownloadUnitSize, 512000);
 }
 

@@ -5,6 +5,7 @@
 #include "net/progress_record.h"
 #include "tests/net/download_recorder.h"
 #include "tests/net/test_server.h"
+#include "tests/net/watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,12 @@ DownloadTask MakeTask(const std::string& path, const std::vector<std::string>& b
 }
 
 // Runs the task to its end: the downloader is destroyed, so every source
-// thread has finished and every callback has been made.
+// thread has finished and every callback has been made. Every case is bounded
+// far below a minute, so one that hangs ends the program after one.
 bool RunToEnd(const DownloadTask& task, MultiDownloader::Options options = FastOptions()) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    test::Watchdog watchdog(std::string(info->test_suite_name()) + "." + info->name(),
+                            std::chrono::seconds(60));
     MultiDownloader downloader(options);
     return downloader.Download(task);
 }
@@ -91,6 +96,18 @@ TEST(MultiDownloader, CompletesWhileAtLeastOneMirrorIsHealthy) {
         // that does not start at 0 must be refused before its first byte.
         {"ok", "norange"},
         {"ok", "html404"},
+        // Answers of another range than asked, or of another file: that
+        // source fails and the others finish its units.
+        {"wrongrange", "ok", "ok"},
+        {"ok", "wrongrange"},
+        {"wrongtotal", "ok"},
+        // Honest short answers (a server capping each one): the source keeps
+        // the whole units covered and goes on with smaller runs.
+        {"capped-250000"},
+        {"capped-250000", "ok"},
+        {"capped-150000", "capped-250000"},
+        // One that cannot cover a unit is given up like a failing one.
+        {"capped-50000", "ok"},
         {"drop", "ok"},
         {"stall", "ok"},
         {"slow", "ok"},
@@ -133,6 +150,9 @@ TEST(MultiDownloader, OnlyFaultyMirrorsEndWithAFailureInBoundedTime) {
         {{"html404"}, DownloadNoSource},
         {{"stall"}, DownloadNoSource},
         {{"refused", "html404", "short", "long", "norange", "drop", "stall", "silent"}, DownloadNoSource},
+        {{"wrongrange"}, DownloadNoSource},
+        {{"wrongrange", "wrongtotal"}, DownloadNoSource},
+        {{"capped-50000"}, DownloadNoSource},
         // Right length, wrong bytes: only the digest can tell.
         {{"wrongbytes"}, DownloadBadMd5},
         {{"wrongbytes", "ok"}, DownloadBadMd5},
@@ -174,14 +194,19 @@ TEST(MultiDownloader, EachHealthyMirrorKeepsOneConnectionForTheWholeDownload) {
     DownloadRecorder rec;
     DownloadTask task = MakeTask(dir.Path("conn.exe"), {}, rec);
     for (const std::string& path : paths) task.sourceUrls.push_back(server.Https(path));
-    EXPECT_TRUE(RunToEnd(task));
+    // Runs of two units: many requests per source, and none long enough to
+    // be split at the end (which ends the losing answer, and its connection,
+    // on purpose).
+    MultiDownloader::Options options = FastOptions();
+    options.spanUnits = 2;
+    EXPECT_TRUE(RunToEnd(task, options));
     const auto final = rec.Final();
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0].status, DownloadProgress);
     int64_t asked = 0;
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        EXPECT_GE(server.RequestCount(path), 1);
+        EXPECT_GE(server.RequestCount(path), 2);
         EXPECT_EQ(server.ConnectionCount(path), 1);
         asked += server.RequestedBytes(path);
     }
@@ -530,6 +555,73 @@ TEST(DownloadSession, TheSameUnitIsWrittenAndCountedOnce) {
     EXPECT_EQ(final[0].status, DownloadProgress);
     EXPECT_EQ(final[0].done, 20);
     EXPECT_EQ(rec.Calls().size(), 2u);
+}
+
+std::vector<int32_t> Offsets(const std::vector<DownloadUnit>& span) {
+    std::vector<int32_t> offsets;
+    for (const DownloadUnit& unit : span) offsets.push_back(unit.offset);
+    return offsets;
+}
+
+// Runs sized to each source's share, and the end re-balanced: a source out
+// of work takes the back half of the largest run still being fetched, and
+// the source that loses it stops where the taken part begins.
+TEST(DownloadSession, RunsAreSharesAndTheLargestRunLeftIsSplitAtTheEnd) {
+    test::TempDir dir;
+    DownloadRecorder rec;
+    DownloadTask task;
+    task.totalSize = 200;
+    task.unitSize = 10;  // 20 units
+    task.targetPath = dir.Path("share.bin");
+    task.sourceUrls = {"a", "b", "c"};
+    rec.Attach(task);
+    DownloadSession session(task, 3, DownloadSession::Limits());
+
+    std::vector<DownloadUnit> a, b, c;
+    ASSERT_TRUE(session.GetDownloadSpan(0, 64, a));
+    ASSERT_TRUE(session.GetDownloadSpan(1, 64, b));
+    ASSERT_TRUE(session.GetDownloadSpan(2, 4, c));
+    EXPECT_EQ(Offsets(a), (std::vector<int32_t>{0, 10, 20, 30, 40, 50}));          // 20 / 3
+    EXPECT_EQ(Offsets(b), (std::vector<int32_t>{60, 70, 80, 90, 100, 110, 120}));  // 14 / 2
+    EXPECT_EQ(Offsets(c), (std::vector<int32_t>{130, 140, 150, 160})) << "no more than the limit";
+
+    auto write = [&session](const DownloadUnit& taken) {
+        DownloadUnit unit;
+        unit.offset = taken.offset;
+        unit.length = taken.length;
+        unit.data.reset(new char[unit.length + 1]());
+        ASSERT_EQ(session.WriteDownloadUnit(unit), DownloadSession::WriteResult::Written);
+    };
+    for (const DownloadUnit& unit : c) write(unit);
+    std::vector<DownloadUnit> again;
+    ASSERT_TRUE(session.GetDownloadSpan(2, 64, again));
+    EXPECT_EQ(Offsets(again), (std::vector<int32_t>{170, 180, 190})) << "the pending rest";
+    for (const DownloadUnit& unit : again) write(unit);
+    write(b[0]);  // b has 6 units left, a 6: the first found, a, is split
+
+    std::vector<DownloadUnit> taken;
+    ASSERT_TRUE(session.GetDownloadSpan(2, 64, taken));
+    EXPECT_EQ(Offsets(taken), (std::vector<int32_t>{30, 40, 50}));
+    EXPECT_TRUE(session.StillFetching(0, a, 2));
+    EXPECT_FALSE(session.StillFetching(0, a, 3)) << "a stops at the taken part";
+
+    // a ends there and asks again: b's 6 left are split next. Of runs with
+    // fewer left than that, taken units are only asked for again one at a
+    // time.
+    for (size_t i = 0; i < 3; ++i) write(a[i]);
+    ASSERT_TRUE(session.GetDownloadSpan(0, 64, taken));
+    EXPECT_EQ(Offsets(taken), (std::vector<int32_t>{100, 110, 120}));
+    EXPECT_TRUE(session.StillFetching(1, b, 1));
+    EXPECT_FALSE(session.StillFetching(1, b, 4));
+    std::vector<DownloadUnit> single;
+    ASSERT_TRUE(session.GetDownloadSpan(1, 64, single));
+    EXPECT_EQ(single.size(), 1u);
+
+    // What a failed source leaves is pending again for anyone; what was
+    // taken from it is not its to give.
+    session.ReturnSpan(1, b, 1);
+    ASSERT_TRUE(session.GetDownloadSpan(1, 64, taken));
+    EXPECT_EQ(Offsets(taken), (std::vector<int32_t>{70, 80, 90}));
 }
 
 TEST(DownloadSession, AFileChangedBehindTheDownloadFailsTheFinalCheck) {

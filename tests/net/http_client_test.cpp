@@ -57,6 +57,80 @@ TEST(HttpClient, ARangeIgnoringServerIsRefusedUnlessTheWholeFileFits) {
     }
 }
 
+// The streamed range request places bytes as they arrive, so it must judge
+// the answer before the first one: what it hands on is exactly the file's
+// bytes from the offset asked for, and a refused answer hands on nothing.
+TEST(HttpClient, AStreamedRangeHandsOnOnlyBytesOfTheSpanAsked) {
+    KELO_REQUIRE_SERVER();
+    const TestServer& server = TestServer::Instance();
+    constexpr int32_t kFile = 100000;
+    const std::string whole = server.Blob(kFile);
+    const struct {
+        const char* behaviour;
+        int32_t offset, length;
+        bool ok;
+        int32_t received;  // when ok
+    } cases[] = {
+        {"ok", 1000, 5000, true, 5000},
+        {"ok", 0, kFile, true, kFile},
+        {"http-ok", 4000, 9000, true, 9000},
+        // The whole file is the right answer only to a range from byte 0.
+        {"norange", 0, kFile, true, kFile},
+        {"norange", 1000, 5000, false, 0},
+        {"norange", 1, kFile - 1, false, 0},
+        // Another range, or a range of another file, however well formed.
+        {"wrongrange", 1000, 5000, false, 0},
+        {"wrongrange-1", 0, 5000, false, 0},
+        {"wrongtotal", 1000, 5000, false, 0},
+        {"html404", 1000, 5000, false, 0},
+        // A shorter span said so is taken as it is.
+        {"capped-3000", 1000, 5000, true, 3000},
+        {"capped-3000", 97000, 3000, true, 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.behaviour) + " " + std::to_string(c.offset) + "+" +
+                     std::to_string(c.length));
+        const std::string path = "/" +
+                                 std::string(c.behaviour == std::string("http-ok") ? "ok" : c.behaviour) +
+                                 "/blob-" + std::to_string(kFile);
+        const std::string url =
+            c.behaviour == std::string("http-ok") ? server.Http(path) : server.Https(path);
+        HttpClient client;
+        std::string handed;
+        int32_t received = -1;
+        const bool ok = client.GetRangeStreamed(
+            url, c.offset, c.length, kFile,
+            [&handed](const char* data, size_t size) {
+                handed.append(data, size);
+                return true;
+            },
+            received);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(received, static_cast<int32_t>(handed.size()));
+        if (c.ok) {
+            EXPECT_EQ(received, c.received);
+            EXPECT_TRUE(handed == whole.substr(c.offset, c.received)) << "bytes of another span";
+        } else {
+            EXPECT_TRUE(handed.empty()) << handed.size() << " bytes handed on";
+        }
+    }
+}
+
+// A body that ends before the span its answer announced is a failure, even
+// when what came is the right bytes.
+TEST(HttpClient, AStreamedRangeCutShortFails) {
+    KELO_REQUIRE_SERVER();
+    const TestServer& server = TestServer::Instance();
+    for (const char* behaviour : {"short", "drop", "long"}) {
+        SCOPED_TRACE(behaviour);
+        HttpClient client;
+        int32_t received = -1;
+        EXPECT_FALSE(client.GetRangeStreamed(
+            server.Https("/" + std::string(behaviour) + "/blob-100000"), 1000, 50000, 100000,
+            [](const char*, size_t) { return true; }, received));
+    }
+}
+
 TEST(HttpClient, ErrorPagesAndRedirectsAreReturnedAsBodies) {
     KELO_REQUIRE_SERVER();
     const TestServer& server = TestServer::Instance();

@@ -27,6 +27,12 @@ The first path segment picks the behaviour, as NAME or NAME-ARG[-TAG...]
   drop        full Content-Length, half the body, then the connection closes
   slow        correct answer in 8 KiB pieces, ARG ms apart (default 10)
   wrongbytes  206 of the right length, every byte inverted
+  wrongrange  206 of another range than asked, ARG bytes further on
+              (default 1000), and a Content-Range that says so
+  wrongtotal  206 of the range asked, with a Content-Range naming a file
+              one byte longer
+  capped      honest short answers: 206 of at most ARG bytes from the start
+              of the range (default 1048576), Content-Range saying so
   json        200 {"version": "1"} after ARG ms (default 0)
   jsonempty   200 {}          jsonarray  200 []
   html        200 HTML page   empty      200 with an empty body
@@ -186,7 +192,8 @@ class Handler(BaseHTTPRequestHandler):
                                    {"Location": "/ok/" + "/".join(segments[1:])}))
         elif name == "norange":
             self._write(self._send(200, data))
-        elif name in ("ok", "short", "long", "wrongbytes", "drop", "slow", "dropkeep", "breakkeep"):
+        elif name in ("ok", "short", "long", "wrongbytes", "drop", "slow", "dropkeep", "breakkeep",
+                      "wrongrange", "wrongtotal", "capped"):
             self._blob_answer(name, arg_num, data, rng)
         else:
             self._write(self._send(404, b"unknown behaviour", "text/plain"))
@@ -200,9 +207,17 @@ class Handler(BaseHTTPRequestHandler):
             if first >= size or first > last_byte:
                 self._write(self._send(416, b"", extra={"Content-Range": "bytes */%d" % size}))
                 return
+            named_size = size
+            if name == "wrongrange":
+                shift = arg_num if arg_num is not None else 1000
+                first, last_byte = min(first + shift, size - 1), min(last_byte + shift, size - 1)
+            elif name == "capped":
+                last_byte = min(last_byte, first + (arg_num if arg_num else 1048576) - 1)
+            elif name == "wrongtotal":
+                named_size = size + 1
             status, part = 206, data[first:last_byte + 1]
-            extra = {"Content-Range": "bytes %d-%d/%d" % (first, last_byte, size)}
-        if name == "ok":
+            extra = {"Content-Range": "bytes %d-%d/%d" % (first, last_byte, named_size)}
+        if name in ("ok", "wrongrange", "wrongtotal", "capped"):
             self._write(self._send(status, part, extra=extra, keep=True))
         elif name == "dropkeep":
             self._write(self._send(status, part, extra=extra, keep=True))
