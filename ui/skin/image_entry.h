@@ -25,6 +25,9 @@ struct ImageEntry {
     int32_t height = 0;
     bool hasAlpha = true;
     bool useHSL = false;
+    // Pixels of this bitmap per pixel of the 1 x art: the source rectangles
+    // and nine-grid corners a skin gives (in 1 x pixels) are multiplied by it.
+    double scale = 1.0;
     UiString resType;   // resource type the image came from; empty for files
     uint32_t mask = 0;  // colour made transparent at load; 0 for none
 };
