@@ -187,11 +187,12 @@ TEST(NineGrid, ScreenCornersApartFromBitmapCorners) {
     ASSERT_EQ(sharp.size(), 9u);
     EXPECT_TRUE(Same(sharp[3].dest, 52, 0, 60, 8));
     EXPECT_TRUE(Same(sharp[3].source, 16, 0, 24, 8));
-    // Screen corners alone are enough to leave the opaque 1:1 shortcut.
-    EXPECT_EQ(PlanNineGrid(dest, dest, dest, MakeUiRect(0, 0, 0, 0), MakeUiRect(1, 1, 1, 1), false, false,
-                           false, false)
-                  .size(),
-              9u);
+    // Screen corners alone leave the opaque 1:1 shortcut: the centre is
+    // stretched inside them (bitmap corners of 0 draw no edges).
+    const auto inset = PlanNineGrid(dest, dest, dest, MakeUiRect(0, 0, 0, 0), MakeUiRect(1, 1, 1, 1), false,
+                                    false, false, false);
+    ASSERT_EQ(inset.size(), 1u);
+    EXPECT_TRUE(Same(inset[0].dest, 1, 1, 59, 44));
 }
 
 TEST(DpiScale, SkinLengthsAtCommonDpis) {
