@@ -16,6 +16,7 @@ import struct
 import sys
 import unittest
 import zipfile
+from xml.etree import ElementTree
 
 # HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs on Windows 7 (and ntdll, which every
 # process has loaded before its imports are resolved).
@@ -185,6 +186,21 @@ class ShippedExe(unittest.TestCase):
                       "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38", "1f676c76-80e1-4239-95bb-83d0f6d0da78",
                       "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"):
             self.assertIn(os_id, text)
+
+    def test_dpi_awareness(self):
+        # Wine treats every process as per-monitor aware, so only the file can
+        # show what Windows will read: the settings in the namespaces it
+        # knows, inside the asm.v3 application element.
+        manifest = ElementTree.fromstring(self.res.get((RT_MANIFEST, 1)))
+        settings = manifest.findall("{urn:schemas-microsoft-com:asm.v3}application/"
+                                    "{urn:schemas-microsoft-com:asm.v3}windowsSettings")
+        self.assertEqual(len(settings), 1, "one windowsSettings element")
+        aware = settings[0].findall("{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
+        awareness = settings[0].findall("{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness")
+        self.assertEqual([e.text.strip().lower() for e in aware], ["true/pm"],
+                         "Windows 7 and 8: system DPI, 8.1: per monitor")
+        self.assertEqual(len(awareness), 1)
+        self.assertEqual([v.strip() for v in awareness[0].text.split(",")], ["PerMonitorV2", "PerMonitor"])
 
     def test_version_resource(self):
         version = self.res.get((RT_VERSION, 1))

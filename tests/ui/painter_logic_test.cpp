@@ -1,5 +1,6 @@
 // The painter's plain arithmetic: image attribute parsing, destination and
 // source rules, nine-grid plans and colour math.
+#include "ui/core/dpi_scale.h"
 #include "ui/core/image_spec.h"
 #include "ui/core/painter_color.h"
 #include "ui/core/painter_geometry.h"
@@ -165,6 +166,59 @@ TEST(NineGrid, PartsLandInTheirPlaces) {
     EXPECT_EQ(Plan(dest, dest, MakeUiRect(0, 0, 12, 12), MakeUiRect(4, 4, 4, 4), true, true).size(), 8u);
     EXPECT_EQ(Plan(dest, MakeUiRect(0, 10, 2, 12), MakeUiRect(0, 0, 12, 12), MakeUiRect(4, 4, 4, 4)).size(),
               1u);
+}
+
+TEST(NineGrid, ScreenCornersApartFromBitmapCorners) {
+    // A 1 x bitmap (corners 4) drawn at 150 %: the corners are 6 pixels on
+    // the screen, still 4 in the bitmap; a 2 x bitmap (corners 8) at 200 %
+    // is copied corner for corner.
+    const UiRect dest = MakeUiRect(0, 0, 60, 45);
+    const auto scaled = PlanNineGrid(dest, dest, MakeUiRect(0, 0, 12, 12), MakeUiRect(4, 4, 4, 4),
+                                     MakeUiRect(6, 6, 6, 6), true, false, false, false);
+    ASSERT_EQ(scaled.size(), 9u);
+    EXPECT_TRUE(Same(scaled[0].dest, 6, 6, 54, 39));
+    EXPECT_TRUE(Same(scaled[0].source, 4, 4, 8, 8));
+    EXPECT_TRUE(Same(scaled[1].dest, 0, 0, 6, 6));
+    EXPECT_TRUE(Same(scaled[1].source, 0, 0, 4, 4));
+    EXPECT_TRUE(Same(scaled[8].dest, 54, 39, 60, 45));
+    EXPECT_TRUE(Same(scaled[8].source, 8, 8, 12, 12));
+    const auto sharp = PlanNineGrid(dest, dest, MakeUiRect(0, 0, 24, 24), MakeUiRect(8, 8, 8, 8),
+                                    MakeUiRect(8, 8, 8, 8), true, false, false, false);
+    ASSERT_EQ(sharp.size(), 9u);
+    EXPECT_TRUE(Same(sharp[3].dest, 52, 0, 60, 8));
+    EXPECT_TRUE(Same(sharp[3].source, 16, 0, 24, 8));
+    // Screen corners alone leave the opaque 1:1 shortcut: the centre is
+    // stretched inside them (bitmap corners of 0 draw no edges).
+    const auto inset = PlanNineGrid(dest, dest, dest, MakeUiRect(0, 0, 0, 0), MakeUiRect(1, 1, 1, 1), false,
+                                    false, false, false);
+    ASSERT_EQ(inset.size(), 1u);
+    EXPECT_TRUE(Same(inset[0].dest, 1, 1, 59, 44));
+}
+
+TEST(DpiScale, SkinLengthsAtCommonDpis) {
+    struct Case {
+        int length, dpi, expected;
+    } cases[] = {
+        {718, 96, 718},  {463, 96, 463},   {718, 120, 897}, {463, 120, 578}, {718, 144, 1077},
+        {463, 144, 694}, {718, 192, 1436}, {463, 192, 926}, {460, 192, 920}, {205, 192, 410},
+        {3, 144, 4},     {-5, 144, -7},    {0, 192, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScaleForDpi(c.length, c.dpi), c.expected) << c.length << " at " << c.dpi;
+    }
+    // Edges are scaled one by one: neighbours at 96 DPI stay neighbours.
+    const UiRect left = ScaleRectForDpi(MakeUiRect(9, 9, 118, 436), 120);
+    const UiRect right = ScaleRectForDpi(MakeUiRect(118, 9, 709, 436), 120);
+    EXPECT_EQ(left.right, right.left);
+    EXPECT_TRUE(Same(left, 11, 11, 147, 545));
+    // Image-space lengths round to the nearest pixel of the bitmap.
+    EXPECT_TRUE(Same(ScaleRectByFactor(MakeUiRect(3, 1, 3, 3), 1.5), 5, 2, 5, 5));
+    EXPECT_EQ(ScaleByFactor(700, 2.0), 1400);
+    // Broken DPI answers fall back to 96.
+    EXPECT_EQ(SaneDpi(0), 96);
+    EXPECT_EQ(SaneDpi(-1), 96);
+    EXPECT_EQ(SaneDpi(100000), 96);
+    EXPECT_EQ(SaneDpi(144), 144);
 }
 
 TEST(NineGrid, CornersLargerThanHalfLeaveOnlyTheCorners) {

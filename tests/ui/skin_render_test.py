@@ -160,6 +160,23 @@ def main():
         check("  HorizontalLayoutUI top 10,10,290,60 1" in res.stdout, "--set height: " + res.stdout)
         check("    ControlUI badge 0,0,0,0 0" in res.stdout, "--set visible: " + res.stdout)
 
+        # --dpi: every length of the skin at 150 %, an image control sized
+        # from its 1 x image scaled alike; a DPI out of range is refused.
+        res = r.run(r.path(basic), "render.xml", "--out", r.path(out), "--dpi", "144", "--tree")
+        check(res.returncode == 0, "--dpi 144 renders: " + res.stderr)
+        png = read_png(out)
+        check(png[0] == 300 and png[1] == 180, "--dpi 144 size: %dx%d" % (png[0], png[1]))
+        lines = {line.split()[1]: line.split()[2] for line in res.stdout.splitlines() if line.strip()}
+        check(lines.get("root") == "0,0,300,180", "--dpi root: %s" % lines.get("root"))
+        check(lines.get("left") == "15,15,75,60", "--dpi left child: %s" % lines.get("left"))
+        tile = [int(v) for v in lines.get("tile", "0,0,0,0").split(",")]
+        check((tile[2] - tile[0], tile[3] - tile[1]) == (30, 15), "--dpi image control size: %s" % tile)
+        check(pixel(png, (tile[0] + tile[2]) // 2, (tile[1] + tile[3]) // 2) == (0, 0, 255, 255),
+              "--dpi image drawn in the image control")
+        for bad in ("0", "abc", "5000"):
+            res = r.run(r.path(basic), "render.xml", "--out", r.path(out), "--dpi", bad)
+            check(res.returncode == 2 and "--dpi" in res.stderr, "--dpi %s refused: %s" % (bad, res.stderr))
+
         # The same skin from a ZIP archive.
         archive = os.path.join(tmp, "skin.zip")
         with zipfile.ZipFile(archive, "w") as z:

@@ -1,7 +1,8 @@
 // skin-render SOURCE FILE [--out OUT.png] [--window [--close-after MS]]
-// [--size W,H] [--set NAME.ATTR=VALUE]... [--event NAME.EVENT]... [--tree]:
-// builds a skin with the program's own builder and manager, lays it out at
-// (0, 0) with the Window "size" (or --size), sends the --event events, paints
+// [--size W,H] [--dpi N] [--set NAME.ATTR=VALUE]... [--event NAME.EVENT]...
+// [--tree]: builds a skin with the program's own builder and manager, scaled
+// for N DPI (96 by default), lays it out at (0, 0) with the Window "size" (or
+// --size, in pixels), sends the --event events, paints
 // it with the program's own painter into a 32-bit premultiplied canvas and
 // writes it as a PNG with straight alpha. With --window the skin is then
 // shown, centred, in a real window of the program's own window base until the
@@ -34,14 +35,15 @@ int Usage(const std::string& why) {
         stderr,
         "skin-render: %s\n"
         "usage: skin-render SOURCE FILE [--out OUT.png] [--window [--close-after MS]] [--size W,H]\n"
-        "       [--set NAME.ATTR=VALUE]... [--event NAME.EVENT]... [--tree]\n"
+        "       [--dpi N] [--set NAME.ATTR=VALUE]... [--event NAME.EVENT]... [--tree]\n"
         "  SOURCE: a skin folder, a skin ZIP archive, or a program holding the \"ZIP\" resource 200.\n"
         "  FILE: the skin XML inside it. --set applies an attribute to the named control before\n"
         "  layout (in the order given); --event sends mouseenter, mouseleave, buttondown, buttonup,\n"
         "  setfocus or killfocus to the named control after layout, at its centre (to show hot,\n"
         "  pushed or focused states in the PNG); --tree prints the laid-out control tree. --window\n"
         "  shows the skin in a real window (Escape closes it); --close-after closes it after MS\n"
-        "  milliseconds.\n",
+        "  milliseconds. --dpi scales the skin for N DPI (96 is 100 %%, 144 is 150 %%); without it\n"
+        "  the picture is drawn at 96 and the window at its monitor's DPI. --size is in pixels.\n",
         why.c_str());
     return 2;
 }
@@ -139,6 +141,7 @@ int Render(const skin_render::RenderOptions& options) {
     if (window.handle() == nullptr) return Fail("cannot create the hidden window");
     CManagerUI manager;
     manager.AttachWindow(window.handle());
+    manager.SetDpi(options.dpi != 0 ? options.dpi : SkinUI::kBaseDpi);
     SkinUI::CSkinBuilder builder;
     CControlUI* root = builder.Create(options.file.c_str(), nullptr, nullptr, &manager, nullptr);
     if (root == nullptr) {

@@ -77,6 +77,9 @@ int RunPreviewWindow(const RenderOptions& options) {
         return 1;
     }
     HWND frame = window.FrameWindow();
+    // As if the window had moved to a monitor of that DPI: the window base
+    // scales the skin and takes the skin's size at it.
+    if (options.dpi != 0) SendMessageW(frame, WM_DPICHANGED, MAKEWPARAM(options.dpi, options.dpi), 0);
     if (options.width > 0) {
         SetWindowPos(frame, nullptr, 0, 0, options.width, options.height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

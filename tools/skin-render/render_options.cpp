@@ -80,6 +80,13 @@ bool ParseRenderOptions(const std::vector<std::wstring>& args, RenderOptions* op
                 return *error = "--close-after needs milliseconds (1 to 86400000)", false;
             }
             options->closeAfterMs = static_cast<int>(ms);
+        } else if (arg == L"--dpi") {
+            wchar_t* end = nullptr;
+            long dpi = value(&v) ? std::wcstol(v.c_str(), &end, 10) : -1;
+            if (end == nullptr || end == v.c_str() || *end != 0 || dpi < 24 || dpi > 2400) {
+                return *error = "--dpi needs a DPI from 24 to 2400 (96 is 100 %)", false;
+            }
+            options->dpi = static_cast<int>(dpi);
         } else if (arg.size() > 1 && arg[0] == L'-' && arg[1] == L'-') {
             return *error = "unknown option", false;
         } else {

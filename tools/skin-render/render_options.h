@@ -30,6 +30,9 @@ struct RenderOptions {
     bool tree = false;
     bool window = false;   // show the skin in a real window
     int closeAfterMs = 0;  // with --window: close it after this long; 0: the user closes it
+    // --dpi: the DPI the skin is scaled for; 0 when not given (the picture
+    // is then drawn at 96, the window at its own monitor's DPI).
+    int dpi = 0;
 };
 
 // Reads argv (without the program name). False with *error set for a

@@ -71,11 +71,13 @@ class Skin:
     """Control rectangles (window coordinates) and reference pictures of one
     skin file, made by skin-render from the program's own archive."""
 
-    def __init__(self, skin_render, source, file, workdir, reveal=()):
+    def __init__(self, skin_render, source, file, workdir, reveal=(), dpi=None):
         """`reveal` names controls hidden at start whose places are wanted:
         a layout gives hidden controls no rectangle, so they are laid out
-        once shown."""
+        once shown. `dpi`: the skin scaled for that DPI (skin-render --dpi),
+        as the program draws it on a display of that DPI."""
         self.skin_render, self.source, self.file = skin_render, source, file
+        self.dpi = dpi
         self.workdir = workdir
         self.rects = {}
         self.classes = {}
@@ -92,6 +94,8 @@ class Skin:
             return self._renders[key]
         out = os.path.join(self.workdir, "ref-%s-%d.png" % (os.path.splitext(self.file)[0], len(self._renders)))
         cmd = [WINE_RUN, self.skin_render, self.source, self.file, "--out", out]
+        if self.dpi:
+            cmd += ["--dpi", str(self.dpi)]
         for name_attr, value in settings.items():
             cmd += ["--set", "%s=%s" % (name_attr, value)]
         if tree:

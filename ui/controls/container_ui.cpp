@@ -397,9 +397,10 @@ void CContainerUI::HandleEvent(UiEvent& event) {
 void CContainerUI::SetAttribute(const UiChar* name, const UiChar* value) {
     if (name == nullptr || value == nullptr) return;
     if (Is(name, "inset")) {
+        RememberLengthAttribute(name, value);
         int32_t n[4];
         ParseNumberList(value, n, 4);
-        SetInset(n[0], n[1], n[2], n[3]);
+        SetInset(Scaled(n[0]), Scaled(n[1]), Scaled(n[2]), Scaled(n[3]));
     } else if (Is(name, "mousechild")) {
         SetMouseChildEnabled(ParseTrue(value));
     } else if (Is(name, "vscrollbar")) {
@@ -413,7 +414,8 @@ void CContainerUI::SetAttribute(const UiChar* name, const UiChar* value) {
         EnableScrollBar(verticalBar_ != nullptr, true);
         if (horizontalBar_ != nullptr) horizontalBar_->ApplyAttributeString(value);
     } else if (Is(name, "childpadding")) {
-        SetChildPadding(ParseDecimal(value));
+        RememberLengthAttribute(name, value);
+        SetChildPadding(Scaled(ParseDecimal(value)));
     } else {
         CControlUI::SetAttribute(name, value);
     }

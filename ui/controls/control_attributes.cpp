@@ -37,14 +37,20 @@ bool Is(const UiChar* name, const char* literal) {
 
 void CControlUI::SetAttribute(const UiChar* name, const UiChar* value) {
     if (name == nullptr || value == nullptr) return;
+    if (Is(name, "pos") || Is(name, "padding") || Is(name, "bordersize") || Is(name, "leftbordersize") ||
+        Is(name, "topbordersize") || Is(name, "rightbordersize") || Is(name, "bottombordersize") ||
+        Is(name, "borderround") || Is(name, "width") || Is(name, "height") || Is(name, "minwidth") ||
+        Is(name, "minheight") || Is(name, "maxwidth") || Is(name, "maxheight")) {
+        RememberLengthAttribute(name, value);
+    }
     if (Is(name, "pos")) {
-        RECT r = ParseRect(value);
+        RECT r = Scaled(ParseRect(value));
         rawPos_ = r;
         SetFixedOffset(r.left, r.top);
         SetDeclaredWidth(r.right - r.left);
         SetDeclaredHeight(r.bottom - r.top);
     } else if (Is(name, "padding")) {
-        SetOuterPadding(ParseRect(value));
+        SetOuterPadding(Scaled(ParseRect(value)));
     } else if (Is(name, "bkcolor") || Is(name, "bkcolor1")) {
         SetBackColor(ParseHexColor(value, true));
     } else if (Is(name, "bkcolor2")) {
@@ -59,39 +65,39 @@ void CControlUI::SetAttribute(const UiChar* name, const UiChar* value) {
         SetColorHsl(ParseTrue(value));
     } else if (Is(name, "bordersize")) {
         if (HasComma(value)) {
-            SetSideBorderSizes(ParseRect(value));
+            SetSideBorderSizes(Scaled(ParseRect(value)));
         } else {
-            SetBorderSize(ParseDecimal(value));
+            SetBorderSize(Scaled(ParseDecimal(value)));
             SetSideBorderSizes({0, 0, 0, 0});
         }
     } else if (Is(name, "leftbordersize")) {
-        SetLeftBorderSize(ParseDecimal(value));
+        SetLeftBorderSize(Scaled(ParseDecimal(value)));
     } else if (Is(name, "topbordersize")) {
-        SetTopBorderSize(ParseDecimal(value));
+        SetTopBorderSize(Scaled(ParseDecimal(value)));
     } else if (Is(name, "rightbordersize")) {
-        SetRightBorderSize(ParseDecimal(value));
+        SetRightBorderSize(Scaled(ParseDecimal(value)));
     } else if (Is(name, "bottombordersize")) {
-        SetBottomBorderSize(ParseDecimal(value));
+        SetBottomBorderSize(Scaled(ParseDecimal(value)));
     } else if (Is(name, "borderstyle")) {
         SetBorderStyle(ParseDecimal(value));
     } else if (Is(name, "borderround")) {
         int32_t n[2];
         ParseNumberList(value, n, 2);
-        SetBorderRound({n[0], n[1]});
+        SetBorderRound({Scaled(n[0]), Scaled(n[1])});
     } else if (Is(name, "bkimage")) {
         SetBackImage(value);
     } else if (Is(name, "width")) {
-        SetDeclaredWidth(ParseDecimal(value));
+        SetDeclaredWidth(Scaled(ParseDecimal(value)));
     } else if (Is(name, "height")) {
-        SetDeclaredHeight(ParseDecimal(value));
+        SetDeclaredHeight(Scaled(ParseDecimal(value)));
     } else if (Is(name, "minwidth")) {
-        SetMinWidth(ParseDecimal(value));
+        SetMinWidth(Scaled(ParseDecimal(value)));
     } else if (Is(name, "minheight")) {
-        SetMinHeight(ParseDecimal(value));
+        SetMinHeight(Scaled(ParseDecimal(value)));
     } else if (Is(name, "maxwidth")) {
-        SetMaxWidth(ParseDecimal(value));
+        SetMaxWidth(Scaled(ParseDecimal(value)));
     } else if (Is(name, "maxheight")) {
-        SetMaxHeight(ParseDecimal(value));
+        SetMaxHeight(Scaled(ParseDecimal(value)));
     } else if (Is(name, "name")) {
         SetName(value);
     } else if (Is(name, "text")) {
@@ -129,6 +135,36 @@ void CControlUI::SetAttribute(const UiChar* name, const UiChar* value) {
     } else if (Is(name, "id_num")) {
         SetNumericId(ParseDecimal(value));
     }
+}
+
+int CControlUI::Dpi() const {
+    return manager_ != nullptr ? manager_->GetDpi() : kBaseDpi;
+}
+
+int CControlUI::Scaled(int length) const {
+    return ScaleForDpi(length, Dpi());
+}
+
+RECT CControlUI::Scaled(const RECT& rect) const {
+    return ScaleRectForDpi(rect, Dpi());
+}
+
+void CControlUI::RememberLengthAttribute(const UiChar* name, const UiChar* value) {
+    for (auto it = lengthAttributes_.begin(); it != lengthAttributes_.end(); ++it) {
+        if (it->first == name) {
+            lengthAttributes_.erase(it);
+            break;
+        }
+    }
+    lengthAttributes_.emplace_back(UiString(name), UiString(value));
+}
+
+void CControlUI::ApplyDpi() {
+    // A copy: setting an attribute remembers it again.
+    const auto attributes = lengthAttributes_;
+    for (const auto& attribute : attributes) SetAttribute(attribute.first.Data(), attribute.second.Data());
+    layoutPending_ = true;
+    if (manager_ != nullptr) manager_->MarkLayoutDirty();
 }
 
 void CControlUI::SetBackColor(uint32_t color) {
@@ -215,7 +251,10 @@ void CControlUI::SetBackImage(const UiChar* text) {
     // floating control can take the image's size.
     CPainter::DrawImageSpec(nullptr, manager_, itemRect_, paintRect_, backImage_);
     if (floating_ && declared_.cx == 0 && declared_.cy == 0 && backImage_.image != nullptr) {
-        declared_ = {backImage_.image->width, backImage_.image->height};
+        // The image's size in skin units, at this window's DPI.
+        const double toScreen = static_cast<double>(Dpi()) / backImage_.image->dpi;
+        declared_ = {ScaleByFactor(backImage_.image->width, toScreen),
+                     ScaleByFactor(backImage_.image->height, toScreen)};
     }
     Repaint();
 }

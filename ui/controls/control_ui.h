@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "ui/core/delegate.h"
 #include "ui/core/image_spec.h"
@@ -109,8 +111,12 @@ public:
     // EventListeners first; HandleEvent unless one returned false.
     virtual void DispatchEvent(UiEvent& event);
     virtual void HandleEvent(UiEvent& event);
-    // Unknown names are ignored.
+    // Unknown names are ignored. Lengths are in skin units (96 DPI) and are
+    // scaled by the manager's DPI.
     virtual void SetAttribute(const UiChar* name, const UiChar* value);
+    // Sets every length attribute again from its skin value at the manager's
+    // current DPI and asks for a new placement (also when hidden).
+    void ApplyDpi();
     virtual SIZE DesiredSize(SIZE available);
     virtual void Paint(HDC hdc, const RECT& paintRect);
     virtual void DrawBackColor(HDC hdc);
@@ -172,6 +178,14 @@ public:
     ListenerList& NotifyListeners() { return notifyListeners_; }
 
 protected:
+    // The manager's DPI, 96 without a manager.
+    int Dpi() const;
+    // A skin length or rectangle as pixels at Dpi().
+    int Scaled(int length) const;
+    RECT Scaled(const RECT& rect) const;
+    // Called by SetAttribute for every attribute whose value holds lengths:
+    // ApplyDpi sets these again, latest last.
+    void RememberLengthAttribute(const UiChar* name, const UiChar* value);
     // Invalidates rect clipped by every ancestor; nothing when an ancestor is
     // hidden or the clip leaves nothing.
     void InvalidateClipped(RECT rect);
@@ -227,6 +241,7 @@ private:
     RECT paintRect_ = {0, 0, 0, 0};
     RECT sideBorders_ = {0, 0, 0, 0};
     int numericId_ = -1;
+    std::vector<std::pair<UiString, UiString>> lengthAttributes_;  // name, skin value
 };
 
 }  // namespace SkinUI

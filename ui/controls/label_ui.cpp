@@ -96,7 +96,8 @@ void CLabelUI::SetAttribute(const UiChar* name, const UiChar* value) {
     } else if (Is(name, UI_TEXT("disabledtextcolor"))) {
         SetDisabledTextColor(ParseHexColor(value));
     } else if (Is(name, UI_TEXT("textpadding"))) {
-        SetTextPadding(ParseRect(value));
+        RememberLengthAttribute(name, value);
+        SetTextPadding(Scaled(ParseRect(value)));
     } else if (Is(name, UI_TEXT("showhtml"))) {
         SetShowMarkup(ParseTrue(value));
     } else if (Is(name, UI_TEXT("enabledeffect"))) {
@@ -125,7 +126,7 @@ void CLabelUI::SetAttribute(const UiChar* name, const UiChar* value) {
         int32_t n[2];
         ParseNumberList(value, n, 2);
         const RECT item = ItemRect();
-        ShadowOffsetFromPolar(n[0], n[1], item.left, item.top, &shadowOffset_[0], &shadowOffset_[1]);
+        ShadowOffsetFromPolar(Scaled(n[0]), n[1], item.left, item.top, &shadowOffset_[0], &shadowOffset_[1]);
     } else if (Is(name, UI_TEXT("textcolor1"))) {
         textColor2_ = ParseHexColor(value);
     } else if (Is(name, UI_TEXT("textshadowcolora"))) {

@@ -30,7 +30,8 @@ void CLinearLayoutUI::HandleEvent(UiEvent& event) {
 void CLinearLayoutUI::SetAttribute(const UiChar* name, const UiChar* value) {
     if (name == nullptr || value == nullptr) return;
     if (UiStrEq(name, vertical_ ? UI_TEXT("sepheight") : UI_TEXT("sepwidth"))) {
-        separator_.SetSize(ParseDecimal(value));
+        RememberLengthAttribute(name, value);
+        separator_.SetSize(Scaled(ParseDecimal(value)));
     } else if (UiStrEq(name, UI_TEXT("sepimm"))) {
         separator_.SetImmediate(this, ParseTrue(value));
     } else {

@@ -4,7 +4,9 @@
 
 #include "ui/controls/attribute_values.h"
 #include "ui/controls/control_math.h"
+#include "ui/core/dpi_scale.h"
 #include "ui/core/painter.h"
+#include "ui/skin/image_entry.h"
 
 namespace SkinUI {
 
@@ -81,7 +83,13 @@ void CProgressUI::DrawStateImages(HDC hdc) {
     // overwrite the destination set below.
     if (!CPainter::DrawImageSpec(nullptr, Manager(), item, PaintRect(), foreImage_)) return;
     foreImage_.dest = MakeUiRect(fill.left, fill.top, fill.right, fill.bottom);
-    if (!stretchFore_) foreImage_.source = MakeUiRect(fill.left, fill.top, fill.right, fill.bottom);
+    // Unstretched, the image is cut where the fill ends: the same share of
+    // it in its own pixels.
+    if (!stretchFore_) {
+        const double toImage = static_cast<double>(foreImage_.image->dpi) / Dpi();
+        foreImage_.source =
+            ScaleRectByFactor(MakeUiRect(fill.left, fill.top, fill.right, fill.bottom), toImage);
+    }
     // An empty fill shows nothing (an all-zero destination would mean the
     // whole item to the painter).
     if (fill.right <= fill.left || fill.bottom <= fill.top) return;

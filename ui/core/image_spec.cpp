@@ -10,6 +10,8 @@ void ResetImageSpec(ImageSpec* spec) {
     spec->dest = MakeUiRect(0, 0, 0, 0);
     spec->source = MakeUiRect(0, 0, 0, 0);
     spec->corner = MakeUiRect(0, 0, 0, 0);
+    spec->destCorner = MakeUiRect(0, 0, 0, 0);
+    spec->dpi = 0;
     spec->fade = 255;
     spec->hole = 0;
     spec->xtiled = 0;

@@ -20,13 +20,18 @@ struct ImageSpec {
     UiString imageName;           // the image name resolved ("file"/"res" value, or the whole text)
     uint8_t tried = 0;            // parsing and loading was attempted
     ImageEntry* image = nullptr;  // the loaded image, not owned; null until found
-    UiRect dest = {};             // inside the item rectangle; all 0 = the whole item
-    UiRect source = {};           // part of the image; all 0 until resolved = the whole image
-    UiRect corner = {};           // nine-grid borders (left, top, right, bottom) in image pixels
-    uint8_t fade = 255;           // constant alpha
-    uint8_t hole = 0;             // do not draw the centre
-    uint8_t xtiled = 0;           // tile the centre horizontally
-    uint8_t ytiled = 0;           // tile the centre vertically
+    // As parsed, dest is in skin units and source and corner in 1 x image
+    // pixels; once the painter resolves the spec for a DPI they are pixels of
+    // the screen and of the loaded bitmap.
+    UiRect dest = {};        // inside the item rectangle; all 0 = the whole item
+    UiRect source = {};      // part of the image; all 0 until resolved = the whole image
+    UiRect corner = {};      // nine-grid borders (left, top, right, bottom) in image pixels
+    UiRect destCorner = {};  // the same borders on the screen
+    uint16_t dpi = 0;        // the DPI the spec was resolved for; 0 = not resolved
+    uint8_t fade = 255;      // constant alpha
+    uint8_t hole = 0;        // do not draw the centre
+    uint8_t xtiled = 0;      // tile the centre horizontally
+    uint8_t ytiled = 0;      // tile the centre vertically
 };
 
 // Empties both strings, zeroes everything from `tried` on, sets fade to 255.

@@ -21,7 +21,7 @@ bool SameFont(const FontEntry* e, const UiChar* face, int size, bool bold, bool 
 
 }  // namespace
 
-HFONT CManagerUI::CreateSkinFont(const UiChar* face, int size, bool bold, bool underline, bool italic,
+HFONT CManagerUI::CreateSkinFont(const UiChar* face, int pixelSize, bool bold, bool underline, bool italic,
                                  bool proof) {
     LOGFONTW lf = {};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
@@ -29,7 +29,7 @@ HFONT CManagerUI::CreateSkinFont(const UiChar* face, int size, bool bold, bool u
     wcsncpy(lf.lfFaceName, face != nullptr ? face : L"", LF_FACESIZE - 1);
     lf.lfFaceName[LF_FACESIZE - 1] = 0;
     lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfHeight = -size;
+    lf.lfHeight = -pixelSize;
     if (bold) lf.lfWeight = FW_BOLD;
     if (underline) lf.lfUnderline = 1;
     if (italic) lf.lfItalic = 1;
@@ -52,7 +52,7 @@ FontEntry* CManagerUI::DefaultFont() {
 
 void CManagerUI::ReplaceDefaultFont(const UiChar* face, int size, bool bold, bool underline, bool italic,
                                     bool shared) {
-    HFONT font = CreateSkinFont(face, size, bold, underline, italic, false);
+    HFONT font = CreateSkinFont(face, Scale(size), bold, underline, italic, false);
     if (font == nullptr) return;
     ResourceSet& set = shared ? SharedResources() : own_;
     set.DropDefaultFont();
@@ -68,7 +68,7 @@ void CManagerUI::ReplaceDefaultFont(const UiChar* face, int size, bool bold, boo
 
 HFONT CManagerUI::StoreFont(int id, const UiChar* face, int size, bool bold, bool underline, bool italic,
                             bool shared) {
-    HFONT font = CreateSkinFont(face, size, bold, underline, italic, true);
+    HFONT font = CreateSkinFont(face, Scale(size), bold, underline, italic, true);
     if (font == nullptr) return nullptr;
     FontEntry* entry = new FontEntry();
     entry->font = font;
@@ -127,6 +127,25 @@ HFONT CManagerUI::FindFontHandle(const UiChar* face, int size, bool bold, bool u
         }
     }
     return nullptr;
+}
+
+void CManagerUI::RemakeOwnFonts() {
+    // Entries stay where they are (controls and caches find them by id and
+    // handle); only their handles and metrics change. The shared set belongs
+    // to every window of the process and keeps the DPI it was made at.
+    auto remake = [this](FontEntry* entry, bool proof) {
+        if (entry == nullptr || entry->font == nullptr) return;
+        HFONT font = CreateSkinFont(entry->face.Data(), Scale(entry->size), entry->bold != 0,
+                                    entry->underline != 0, entry->italic != 0, proof);
+        if (font == nullptr) return;
+        DeleteObject(entry->font);
+        entry->font = font;
+        entry->metrics = {};
+        WithMetrics(entry);
+    };
+    if (!own_.defaultFont.face.IsEmpty()) remake(&own_.defaultFont, false);
+    for (int i = 0; i < own_.fonts.GetSize(); ++i)
+        remake(static_cast<FontEntry*>(own_.fonts.DataAt(i)), true);
 }
 
 void CManagerUI::DropAllFonts(bool shared) {

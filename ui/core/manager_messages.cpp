@@ -73,10 +73,12 @@ bool CManagerUI::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
             if (info == nullptr) break;
-            if (tree_.minInfo.cx > 0) info->ptMinTrackSize.x = tree_.minInfo.cx;
-            if (tree_.minInfo.cy > 0) info->ptMinTrackSize.y = tree_.minInfo.cy;
-            if (tree_.maxInfo.cx > 0) info->ptMaxTrackSize.x = tree_.maxInfo.cx;
-            if (tree_.maxInfo.cy > 0) info->ptMaxTrackSize.y = tree_.maxInfo.cy;
+            const SIZE minimum = MinTrackSize();
+            const SIZE maximum = MaxTrackSize();
+            if (minimum.cx > 0) info->ptMinTrackSize.x = minimum.cx;
+            if (minimum.cy > 0) info->ptMinTrackSize.y = minimum.cy;
+            if (maximum.cx > 0) info->ptMaxTrackSize.x = maximum.cx;
+            if (maximum.cy > 0) info->ptMaxTrackSize.y = maximum.cy;
             break;
         }
         case WM_SIZE: {

@@ -43,6 +43,7 @@ struct ManagerTreeState {
     HBITMAP backgroundBitmap = nullptr;
     HGDIOBJ backgroundOld = nullptr;  // what the background DC held before
     HWND tooltip = nullptr;
+    HFONT tooltipFont = nullptr;  // owned: the message font at the window's DPI
     TOOLINFOW toolRecord = {};
     UiString toolText;  // what toolRecord points at
 

@@ -4,12 +4,20 @@
 
 #include "ui/controls/control_ui.h"
 #include "ui/core/manager_ui.h"
+#include "ui/core/window_dpi.h"
 
 namespace SkinUI {
 
 void CManagerUI::HideTooltip() {
     if (tree_.tooltip == nullptr) return;
     SendMessageW(tree_.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tree_.toolRecord));
+}
+
+void CManagerUI::DropTooltip() {
+    if (tree_.tooltip != nullptr && IsWindow(tree_.tooltip)) DestroyWindow(tree_.tooltip);
+    tree_.tooltip = nullptr;
+    if (tree_.tooltipFont != nullptr) DeleteObject(tree_.tooltipFont);
+    tree_.tooltipFont = nullptr;
 }
 
 bool CManagerUI::ShowTooltip(LPARAM lParam) {
@@ -49,9 +57,15 @@ bool CManagerUI::ShowTooltip(LPARAM lParam) {
                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
                                         nullptr, ModuleInstance(), nullptr);
         if (tree_.tooltip == nullptr) return true;
+        // The tooltip draws in the window's DPI, which may not be the one
+        // the system made its default font for.
+        tree_.tooltipFont = CreateMessageFontForDpi(dpi_);
+        if (tree_.tooltipFont != nullptr) {
+            SendMessageW(tree_.tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(tree_.tooltipFont), FALSE);
+        }
         SendMessageW(tree_.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
-    SendMessageW(tree_.tooltip, TTM_SETMAXTIPWIDTH, 0, control->ToolTipMaxWidth());
+    SendMessageW(tree_.tooltip, TTM_SETMAXTIPWIDTH, 0, Scale(control->ToolTipMaxWidth()));
     SendMessageW(tree_.tooltip, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageW(tree_.tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
     return true;

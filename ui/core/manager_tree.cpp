@@ -73,8 +73,7 @@ void CManagerUI::ReleaseControlTree() {
     delete root;
     ClearOptionGroups();
     StopAllTimers();
-    if (tree_.tooltip != nullptr && IsWindow(tree_.tooltip)) DestroyWindow(tree_.tooltip);
-    tree_.tooltip = nullptr;
+    DropTooltip();
     ReleasePaintObjects();
     if (tree_.paintWindow != nullptr && PaintDC() != nullptr) ReleaseDC(tree_.paintWindow, PaintDC());
     SetPaintDC(nullptr);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "ui/core/dpi_scale.h"
 #include "ui/core/manager_state.h"
 #include "ui/core/message_filter.h"
 #include "ui/core/ptr_array.h"
@@ -47,10 +48,19 @@ public:
     // window's DC; the manager does not release it).
     void SetPaintDC(HDC dc) { paintDC_ = dc; }
 
-    // The DPI the window is drawn at (96 until set). Images are loaded and
-    // cached for it.
+    // The DPI the window is drawn at (96 until the window base reads the
+    // window's). Skin lengths are in 96-DPI units; attribute parsing, fonts,
+    // images and the window settings below scale them by this value.
     int GetDpi() const { return dpi_; }
-    void SetDpi(int dpi) { dpi_ = dpi > 0 ? dpi : 96; }
+    void SetDpi(int dpi) { dpi_ = SaneDpi(dpi); }
+    // A length (or rectangle) in skin units as pixels at GetDpi().
+    int Scale(int length) const { return ScaleForDpi(length, dpi_); }
+    RECT Scale(const RECT& rect) const { return ScaleRectForDpi(rect, dpi_); }
+    // Moves the whole window to another DPI: fonts are made again at their
+    // new pixel sizes, every control sets its lengths again from its skin
+    // values, images are chosen again and the tree is laid out anew. The
+    // window itself is not moved or sized (WM_DPICHANGED does that).
+    void ChangeDpi(int dpi);
 
     ResourceSet& OwnResources() { return own_; }
     static ResourceSet& SharedResources();
@@ -69,7 +79,8 @@ public:
     void ChangeDefaultLinkHoverColor(uint32_t color, bool shared);
     void ChangeDefaultSelectedBackColor(uint32_t color, bool shared);
 
-    // Fonts. Every FontEntry returned has its metrics filled when a paint DC
+    // Fonts. Sizes are in skin units: a font is made GetDpi() / 96 times as
+    // tall. Every FontEntry returned has its metrics filled when a paint DC
     // exists.
     // The own default font when it has a face, else the shared one.
     FontEntry* DefaultFont();
@@ -196,19 +207,20 @@ public:
     void MarkLayoutDirty() { tree_.layoutDirty = true; }
     bool IsLayoutDirty() const { return tree_.layoutDirty; }
 
-    // Window settings, read by the window base.
+    // Window settings, read by the window base. The setters take skin units
+    // (96 DPI); the getters answer pixels at GetDpi().
     void SetStartSize(int cx, int cy);
-    SIZE StartSize() const { return tree_.initialSize; }
+    SIZE StartSize() const { return ScaleSize(tree_.initialSize); }
     void SetResizeBorders(const RECT& rect) { tree_.sizeBox = rect; }
-    RECT ResizeBorders() const { return tree_.sizeBox; }
+    RECT ResizeBorders() const { return Scale(tree_.sizeBox); }
     void SetCaptionArea(const RECT& rect) { tree_.caption = rect; }
-    RECT CaptionArea() const { return tree_.caption; }
+    RECT CaptionArea() const { return Scale(tree_.caption); }
     void SetCornerEllipse(int cx, int cy) { tree_.roundCorner = {cx, cy}; }
-    SIZE CornerEllipse() const { return tree_.roundCorner; }
+    SIZE CornerEllipse() const { return ScaleSize(tree_.roundCorner); }
     void SetMinTrackSize(int cx, int cy) { tree_.minInfo = {cx, cy}; }
-    SIZE MinTrackSize() const { return tree_.minInfo; }
+    SIZE MinTrackSize() const { return ScaleSize(tree_.minInfo); }
     void SetMaxTrackSize(int cx, int cy) { tree_.maxInfo = {cx, cy}; }
-    SIZE MaxTrackSize() const { return tree_.maxInfo; }
+    SIZE MaxTrackSize() const { return ScaleSize(tree_.maxInfo); }
     void SetOpacity(int opacity);
     int Opacity() const { return tree_.opacity; }
     void SetPerPixelAlpha(bool on) { tree_.layered = on; }
@@ -281,6 +293,8 @@ private:
     void DispatchTo(CControlUI* control, UiEvent& event);
     bool IsForeign(const CControlUI* control) const;
     void HideTooltip();
+    // Destroys the tooltip window and its font.
+    void DropTooltip();
     void RunLayoutPass(const RECT& client);
     void PaintNormal();
     void PaintLayered();
@@ -297,14 +311,18 @@ private:
     void DeliverNotify(NotifyMsg& msg);
     ManagerTreeState tree_;
 
+    SIZE ScaleSize(SIZE size) const { return {Scale(size.cx), Scale(size.cy)}; }
     FontEntry* WithMetrics(FontEntry* entry);
-    static HFONT CreateSkinFont(const UiChar* face, int size, bool bold, bool underline, bool italic,
+    // pixelSize: the font's height in pixels (the skin size already scaled).
+    static HFONT CreateSkinFont(const UiChar* face, int pixelSize, bool bold, bool underline, bool italic,
                                 bool proof);
+    // Makes every font of the own set again at GetDpi().
+    void RemakeOwnFonts();
     static void InitSharedResources();
 
     ResourceSet own_;
     HDC paintDC_ = nullptr;
-    int dpi_ = 96;
+    int dpi_ = kBaseDpi;
 };
 
 }  // namespace SkinUI

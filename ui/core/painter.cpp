@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ui/core/dpi_scale.h"
 #include "ui/core/manager_ui.h"
 #include "ui/core/painter_gdi.h"
 #include "ui/skin/image_entry.h"
@@ -102,11 +103,12 @@ void CPainter::DrawRoundFrame(HDC dc, const RECT& rect, int width, int cx, int c
 
 void CPainter::BlitImage(HDC dc, HBITMAP bitmap, const RECT& dest, const RECT& paint, const RECT& source,
                          const RECT& corners, bool hasAlpha, uint8_t fade, bool hole, bool xtiled,
-                         bool ytiled) {
+                         bool ytiled, const RECT* destCorners) {
     if (dc == nullptr || bitmap == nullptr) return;
     const bool blended = hasAlpha || fade < 255;
     const std::vector<BlitPart> parts =
-        PlanNineGrid(dest, paint, source, corners, blended, hole, xtiled, ytiled);
+        PlanNineGrid(dest, paint, source, corners, destCorners != nullptr ? *destCorners : corners, blended,
+                     hole, xtiled, ytiled);
     if (parts.empty()) return;
 
     ScopedMemoryDC memory(dc);
@@ -131,11 +133,12 @@ void CPainter::BlitImage(HDC dc, HBITMAP bitmap, const RECT& dest, const RECT& p
 
 bool CPainter::DrawImageSpec(HDC dc, CManagerUI* manager, const RECT& item, const RECT& paint,
                              ImageSpec& spec) {
-    if (spec.image != nullptr && manager != nullptr && spec.image->dpi != manager->GetDpi()) {
-        // The window moved to another DPI: the spec is read again from its
-        // text and takes the image loaded for the new DPI.
-        const UiString text = spec.text;
-        SetImageSpecText(&spec, text);
+    const int dpi = manager != nullptr ? manager->GetDpi() : kBaseDpi;
+    // A spec resolved for another DPI (the window moved to another monitor)
+    // is parsed and its image chosen again.
+    if (spec.tried && spec.dpi != dpi && manager != nullptr) {
+        spec.tried = 0;
+        spec.image = nullptr;
     }
     if (spec.image == nullptr) {
         if (spec.tried) return false;
@@ -143,25 +146,29 @@ bool CPainter::DrawImageSpec(HDC dc, CManagerUI* manager, const RECT& item, cons
         // one still tries.
         if (manager == nullptr) return false;
         spec.tried = 1;
+        spec.dpi = static_cast<uint16_t>(dpi);
         if (spec.text.IsEmpty()) return false;
         ImageLoadOptions options;
+        spec.dest = spec.source = spec.corner = MakeUiRect(0, 0, 0, 0);
         ParseImageSpecText(spec.text, &spec, &options);
         spec.imageName = options.name;
         const UiChar* type = options.isResource ? options.resourceType.Data() : nullptr;
         ImageEntry* image = manager->FindOrLoadImage(options.name, type, options.mask, options.hsl);
         if (image == nullptr) return false;
         spec.image = image;
+        spec.dest = ScaleRectForDpi(spec.dest, dpi);
+        spec.destCorner = ScaleRectForDpi(spec.corner, dpi);
         // The skin writes source and corners in 1x image pixels.
-        spec.source = ScaleImageRect(spec.source, image->dpi);
         spec.corner = ScaleImageRect(spec.corner, image->dpi);
-        if (RectIsZero(spec.source)) spec.source = MakeUiRect(0, 0, image->width, image->height);
+        spec.source = RectIsZero(spec.source) ? MakeUiRect(0, 0, image->width, image->height)
+                                              : ScaleImageRect(spec.source, image->dpi);
     }
     ClampImageSource(&spec.source, spec.image->width, spec.image->height);
     if (dc != nullptr) {
         const RECT d = ImageDestRect(item, spec.dest);
         if (RectsIntersect(d, item) && RectsIntersect(d, paint)) {
             BlitImage(dc, spec.image->bitmap, d, paint, spec.source, spec.corner, spec.image->hasAlpha,
-                      spec.fade, spec.hole != 0, spec.xtiled != 0, spec.ytiled != 0);
+                      spec.fade, spec.hole != 0, spec.xtiled != 0, spec.ytiled != 0, &spec.destCorner);
         }
     }
     return true;

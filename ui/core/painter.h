@@ -40,15 +40,17 @@ public:
     static void DrawRoundFrame(HDC dc, const RECT& rect, int width, int cx, int cy, uint32_t argb);
 
     // Draws source of a 32-bit bitmap into dest as a nine-grid with corners
-    // (left, top, right, bottom widths in bitmap pixels). Parts that do not
+    // (left, top, right, bottom widths in bitmap pixels; on the screen they
+    // are destCorners wide when given, else the same). Parts that do not
     // touch paint are skipped. With hasAlpha or fade < 255 the bitmap is
     // alpha-blended (premultiplied, constant alpha fade), else copied.
     static void BlitImage(HDC dc, HBITMAP bitmap, const RECT& dest, const RECT& paint, const RECT& source,
                           const RECT& corners, bool hasAlpha, uint8_t fade = 255, bool hole = false,
-                          bool xtiled = false, bool ytiled = false);
+                          bool xtiled = false, bool ytiled = false, const RECT* destCorners = nullptr);
 
-    // Resolves the ImageSpec on first use (parse, load through the manager) and
-    // draws it inside item over paint. With a null dc it only resolves. False
+    // Resolves the ImageSpec on first use and again at another DPI (parse,
+    // load through the manager, scale to the manager's DPI and the image's
+    // own scale) and draws it inside item over paint. With a null dc it only resolves. False
     // when there is no image (a failed spec is not tried again until reset).
     static bool DrawImageSpec(HDC dc, CManagerUI* manager, const RECT& item, const RECT& paint,
                               ImageSpec& spec);

@@ -43,11 +43,20 @@ void PlanTiles(const UiRect& dc, const UiRect& sc, bool xtiled, bool ytiled, std
 
 std::vector<BlitPart> PlanNineGrid(const UiRect& dest, const UiRect& paint, const UiRect& src,
                                    const UiRect& corners, bool blended, bool hole, bool xtiled, bool ytiled) {
+    return PlanNineGrid(dest, paint, src, corners, corners, blended, hole, xtiled, ytiled);
+}
+
+std::vector<BlitPart> PlanNineGrid(const UiRect& dest, const UiRect& paint, const UiRect& src,
+                                   const UiRect& corners, const UiRect& destCorners, bool blended, bool hole,
+                                   bool xtiled, bool ytiled) {
     std::vector<BlitPart> parts;
+    // Source corners (cl..cb) are bitmap pixels, destination corners (dl..db)
+    // screen pixels; they differ when the bitmap is drawn at another scale.
     const int cl = corners.left, ct = corners.top, cr = corners.right, cb = corners.bottom;
+    const int dl = destCorners.left, dt = destCorners.top, dr = destCorners.right, db = destCorners.bottom;
 
     if (!blended && RectWidth(dest) == RectWidth(src) && RectHeight(dest) == RectHeight(src) && cl == 0 &&
-        ct == 0 && cr == 0 && cb == 0) {
+        ct == 0 && cr == 0 && cb == 0 && dl == 0 && dt == 0 && dr == 0 && db == 0) {
         UiRect visible;
         if (IntersectUiRects(&visible, dest, paint)) {
             const int sx = src.left + (visible.left - dest.left);
@@ -57,7 +66,7 @@ std::vector<BlitPart> PlanNineGrid(const UiRect& dest, const UiRect& paint, cons
         return parts;
     }
 
-    const UiRect dc = MakeUiRect(dest.left + cl, dest.top + ct, dest.right - cr, dest.bottom - cb);
+    const UiRect dc = MakeUiRect(dest.left + dl, dest.top + dt, dest.right - dr, dest.bottom - db);
     const UiRect sc = MakeUiRect(src.left + cl, src.top + ct, src.right - cr, src.bottom - cb);
 
     if (!hole && RectsIntersect(dc, paint)) {
@@ -74,23 +83,23 @@ std::vector<BlitPart> PlanNineGrid(const UiRect& dest, const UiRect& paint, cons
         parts.push_back({d, s});
     };
     // top-left, top, top-right
-    edge(MakeUiRect(dest.left, dest.top, dest.left + cl, dest.top + ct),
+    edge(MakeUiRect(dest.left, dest.top, dest.left + dl, dest.top + dt),
          MakeUiRect(src.left, src.top, src.left + cl, src.top + ct));
-    edge(MakeUiRect(dest.left + cl, dest.top, dest.right - cr, dest.top + ct),
+    edge(MakeUiRect(dest.left + dl, dest.top, dest.right - dr, dest.top + dt),
          MakeUiRect(src.left + cl, src.top, src.right - cr, src.top + ct));
-    edge(MakeUiRect(dest.right - cr, dest.top, dest.right, dest.top + ct),
+    edge(MakeUiRect(dest.right - dr, dest.top, dest.right, dest.top + dt),
          MakeUiRect(src.right - cr, src.top, src.right, src.top + ct));
     // left, right
-    edge(MakeUiRect(dest.left, dest.top + ct, dest.left + cl, dest.bottom - cb),
+    edge(MakeUiRect(dest.left, dest.top + dt, dest.left + dl, dest.bottom - db),
          MakeUiRect(src.left, src.top + ct, src.left + cl, src.bottom - cb));
-    edge(MakeUiRect(dest.right - cr, dest.top + ct, dest.right, dest.bottom - cb),
+    edge(MakeUiRect(dest.right - dr, dest.top + dt, dest.right, dest.bottom - db),
          MakeUiRect(src.right - cr, src.top + ct, src.right, src.bottom - cb));
     // bottom-left, bottom, bottom-right
-    edge(MakeUiRect(dest.left, dest.bottom - cb, dest.left + cl, dest.bottom),
+    edge(MakeUiRect(dest.left, dest.bottom - db, dest.left + dl, dest.bottom),
          MakeUiRect(src.left, src.bottom - cb, src.left + cl, src.bottom));
-    edge(MakeUiRect(dest.left + cl, dest.bottom - cb, dest.right - cr, dest.bottom),
+    edge(MakeUiRect(dest.left + dl, dest.bottom - db, dest.right - dr, dest.bottom),
          MakeUiRect(src.left + cl, src.bottom - cb, src.right - cr, src.bottom));
-    edge(MakeUiRect(dest.right - cr, dest.bottom - cb, dest.right, dest.bottom),
+    edge(MakeUiRect(dest.right - dr, dest.bottom - db, dest.right, dest.bottom),
          MakeUiRect(src.right - cr, src.bottom - cb, src.right, src.bottom));
     return parts;
 }

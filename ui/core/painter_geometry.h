@@ -72,6 +72,11 @@ struct BlitPart {
 // sizes are positive; it is not clipped further.
 std::vector<BlitPart> PlanNineGrid(const UiRect& dest, const UiRect& paint, const UiRect& src,
                                    const UiRect& corners, bool blended, bool hole, bool xtiled, bool ytiled);
+// The same with the corners' widths on the screen given apart (destCorners),
+// for a bitmap drawn at another scale than 1:1.
+std::vector<BlitPart> PlanNineGrid(const UiRect& dest, const UiRect& paint, const UiRect& src,
+                                   const UiRect& corners, const UiRect& destCorners, bool blended, bool hole,
+                                   bool xtiled, bool ytiled);
 
 // The destination of an image inside an item: the whole item for an all-zero
 // dest, else dest moved to the item's top-left with its right and bottom cut

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/controls/control_ui.h"
+#include "ui/core/window_dpi.h"
 #include "ui/core/window_geometry_win.h"
 #include "ui/skin/skin_builder.h"
 
@@ -168,6 +169,9 @@ LRESULT WindowImplBase::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
             break;
         case WM_MOUSEMOVE:
             result = OnWmMouseMove(msg, wParam, lParam, handled);
+            break;
+        case WM_DPICHANGED:
+            result = OnWmDpiChanged(msg, wParam, lParam, handled);
             break;
         default:
             handled = false;
@@ -334,6 +338,27 @@ LRESULT WindowImplBase::OnWmMouseMove(UINT, WPARAM, LPARAM, bool& handled) {
     return 0;
 }
 
+LRESULT WindowImplBase::OnWmDpiChanged(UINT, WPARAM wParam, LPARAM lParam, bool&) {
+    manager_.ChangeDpi(LOWORD(wParam));
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    RECT frame;
+    if (suggested != nullptr) {
+        frame = *suggested;
+    } else {
+        // Without a suggestion the window keeps its place and takes the
+        // skin's size at the new DPI.
+        GetWindowRect(window_, &frame);
+        const SIZE size = manager_.StartSize();
+        if (size.cx > 0 && size.cy > 0) {
+            frame.right = frame.left + size.cx;
+            frame.bottom = frame.top + size.cy;
+        }
+    }
+    SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
 bool WindowImplBase::PrepareSkinSource() {
     switch (SkinSourceKind()) {
         case SkinFromArchiveFile:
@@ -361,6 +386,9 @@ LRESULT WindowImplBase::OnWmCreate(UINT, WPARAM, LPARAM, bool&) {
                  client.bottom - client.top, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 
     manager_.AttachWindow(window_);
+    // The skin's lengths are scaled for the monitor the window is made on
+    // (a move to another one sends WM_DPICHANGED).
+    manager_.SetDpi(WindowDpi(window_));
     manager_.AddPreFilter(this);
 
     UiString folder = CManagerUI::SkinFolderPath();

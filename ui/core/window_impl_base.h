@@ -8,6 +8,10 @@
 
 #include <windows.h>
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
 #include "ui/core/manager_ui.h"
 #include "ui/core/message_filter.h"
 #include "ui/core/notify_pump.h"
@@ -69,6 +73,10 @@ public:
     virtual LRESULT OnWmLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
     virtual LRESULT OnWmLButtonUp(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
     virtual LRESULT OnWmMouseMove(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    // The window moved to a monitor of another DPI (wParam's low word): the
+    // skin is scaled again and the window takes the rectangle Windows
+    // suggests (lParam).
+    virtual LRESULT OnWmDpiChanged(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
     virtual LRESULT OnCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
     // The frame's style: the current one without WS_CAPTION, clipping its
     // children and siblings.

@@ -6,7 +6,9 @@ namespace SkinUI {
 void CManagerUI::SetStartSize(int cx, int cy) {
     tree_.initialSize = {cx, cy};
     if (tree_.root == nullptr && tree_.paintWindow != nullptr) {
-        SetWindowPos(tree_.paintWindow, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        const SIZE size = StartSize();
+        SetWindowPos(tree_.paintWindow, nullptr, 0, 0, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     }
 }
 

@@ -1,0 +1,238 @@
+// The installer's two real windows at the system DPI of the Wine prefix they
+// run in (CTest runs this executable at LogPixels 96, 120, 144 and 192,
+// naming the DPI in KELO_TEST_DPI): their sizes, the places the controls
+// take clicks at, the height of their text, the percent label on the bar,
+// and a move to a monitor of twice the DPI (WM_DPICHANGED, which the test
+// sends: Wine never does) and back.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/error_form.h"
+#include "app/install_form.h"
+#include "ui/controls/control_ui.h"
+#include "ui/core/dpi_scale.h"
+#include "ui/core/window_dpi.h"
+
+namespace kelo {
+namespace {
+
+using SkinUI::CControlUI;
+using SkinUI::ScaleForDpi;
+
+int ExpectedDpi() {
+    const char* dpi = std::getenv("KELO_TEST_DPI");
+    return dpi != nullptr ? std::atoi(dpi) : 96;
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (SkinUI::CManagerUI::PreRouteMessage(&msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// A form of the program, created hidden like start-up does, then shown and
+// painted once.
+template <class Form>
+class Shown : public Form {
+public:
+    Shown() {
+        SkinUI::CManagerUI::SetModuleInstance(GetModuleHandleW(nullptr));
+        frame = this->CreateFrame(nullptr, L"", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, 0);
+        if (frame == nullptr) return;
+        this->CenterOnOwner();
+        ShowWindow(frame, SW_SHOWNOACTIVATE);
+        Repaint();
+    }
+    ~Shown() override {
+        if (frame != nullptr && IsWindow(frame)) DestroyWindow(frame);
+    }
+    void Repaint() {
+        InvalidateRect(frame, nullptr, FALSE);
+        UpdateWindow(frame);
+        Pump();
+    }
+    SIZE FrameSize() const {
+        RECT r;
+        GetWindowRect(frame, &r);
+        return {r.right - r.left, r.bottom - r.top};
+    }
+    RECT Rect(const wchar_t* name) { return this->Manager().FindControl(name)->ItemRect(); }
+    HWND frame = nullptr;
+};
+
+struct InstallWindow : Shown<InstallForm> {};
+struct ErrorWindow : Shown<ErrorForm> {};
+
+std::string Show(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// Rows of the layered canvas inside rect holding a light pixel (white text
+// on the coloured button): the height of the text's ink.
+int InkHeight(HBITMAP canvas, const RECT& rect) {
+    DIBSECTION dib = {};
+    if (canvas == nullptr || GetObjectW(canvas, sizeof(dib), &dib) != static_cast<int>(sizeof(dib)))
+        return -1;
+    GdiFlush();
+    const auto* bits = static_cast<const uint32_t*>(dib.dsBm.bmBits);
+    if (rect.left < 0 || rect.top < 0 || rect.right > dib.dsBm.bmWidth || rect.bottom > dib.dsBm.bmHeight)
+        return -1;
+    int first = -1, last = -1;
+    // The middle half of the columns: the text, away from the button's
+    // lighter edges.
+    const int quarter = (rect.right - rect.left) / 4;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left + quarter; x < rect.right - quarter; ++x) {
+            const uint32_t p = bits[y * dib.dsBm.bmWidth + x];
+            if (((p >> 16) & 0xFF) > 235 && ((p >> 8) & 0xFF) > 235 && (p & 0xFF) > 235) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+TEST(HighDpi, ThePrefixRunsAtTheDpiUnderTest) {
+    EXPECT_EQ(SkinUI::WindowDpi(nullptr), ExpectedDpi());
+    InstallWindow window;
+    ASSERT_NE(window.frame, nullptr);
+    EXPECT_EQ(SkinUI::WindowDpi(window.frame), ExpectedDpi());
+    EXPECT_EQ(window.Manager().GetDpi(), ExpectedDpi());
+}
+
+TEST(HighDpi, WindowsTakeTheSkinSizeAtTheSystemDpi) {
+    const int dpi = ExpectedDpi();
+    InstallWindow install;
+    ASSERT_NE(install.frame, nullptr);
+    const SIZE installSize = install.FrameSize();
+    EXPECT_EQ(installSize.cx, ScaleForDpi(718, dpi));
+    EXPECT_EQ(installSize.cy, ScaleForDpi(463, dpi));
+    ErrorWindow error;
+    ASSERT_NE(error.frame, nullptr);
+    const SIZE errorSize = error.FrameSize();
+    EXPECT_EQ(errorSize.cx, ScaleForDpi(460, dpi));
+    EXPECT_EQ(errorSize.cy, ScaleForDpi(205, dpi));
+    // The figures a user sees at 150 % and 200 %.
+    if (dpi == 144) {
+        EXPECT_EQ(installSize.cx, 1077);
+        EXPECT_EQ(installSize.cy, 694);
+    } else if (dpi == 192) {
+        EXPECT_EQ(installSize.cx, 1436);
+        EXPECT_EQ(installSize.cy, 926);
+        EXPECT_EQ(errorSize.cx, 920);
+        EXPECT_EQ(errorSize.cy, 410);
+    }
+    std::printf("[ measured ] at %d DPI: install window %ldx%ld, unsupported-system window %ldx%ld\n", dpi,
+                installSize.cx, installSize.cy, errorSize.cx, errorSize.cy);
+}
+
+TEST(HighDpi, ClicksLandOnTheScaledControlsAndTheTextIsScaled) {
+    const int dpi = ExpectedDpi();
+    InstallWindow window;
+    ASSERT_NE(window.frame, nullptr);
+    // 立即安装 sits at 230,323 - 470,365 of its page, the page at 9,9.
+    const RECT install = window.Rect(L"install");
+    EXPECT_EQ(
+        Show(install),
+        Show({ScaleForDpi(9, dpi) + ScaleForDpi(230, dpi), ScaleForDpi(9, dpi) + ScaleForDpi(323, dpi),
+              ScaleForDpi(9, dpi) + ScaleForDpi(470, dpi), ScaleForDpi(9, dpi) + ScaleForDpi(365, dpi)}));
+    // The button's text (font 1, 18 at 96 DPI) is drawn that much taller.
+    const int ink = InkHeight(window.Manager().LayeredCanvas(), install);
+    const int em = ScaleForDpi(18, dpi);
+    EXPECT_GE(ink, em * 7 / 10) << "font pixels " << em;
+    EXPECT_LE(ink, em * 11 / 10) << "font pixels " << em;
+
+    // A click at the scaled place, near the button's lower right corner
+    // (outside the 96-DPI rectangle from 150 % on), starts the install.
+    const POINT at = {install.right - 4, install.bottom - 4};
+    SendMessageW(window.frame, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    SendMessageW(window.frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageW(window.frame, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    Pump();
+    EXPECT_FALSE(window.Manager().FindControl(L"install_label")->IsVisible());
+    EXPECT_TRUE(window.Manager().FindControl(L"download_label")->IsVisible());
+}
+
+TEST(HighDpi, PercentLabelRidesOnTheEndOfTheScaledFill) {
+    const int dpi = ExpectedDpi();
+    InstallWindow window;
+    ASSERT_NE(window.frame, nullptr);
+    window.Manager().FindControl(L"install_label")->SetVisible(false);
+    window.Manager().FindControl(L"download_label")->SetVisible(true);
+    for (int percent : {0, 37, 50, 99}) {
+        window.ShowProgress(percent);
+        window.Repaint();
+        const RECT bar = window.Rect(L"install_propress");
+        const RECT label = window.Rect(L"progress_tip");
+        EXPECT_EQ(bar.right - bar.left, ScaleForDpi(700, dpi));
+        EXPECT_EQ(label.right - label.left, ScaleForDpi(32, dpi));
+        const int fillEnd = bar.left + (bar.right - bar.left) * percent / 100;
+        if (fillEnd - bar.left >= label.right - label.left) {
+            EXPECT_NEAR(label.right, fillEnd, 2) << percent << "%";
+        } else {
+            EXPECT_EQ(label.left, bar.left) << percent << "%";
+        }
+        // Just above the bar, as at 96 DPI.
+        EXPECT_EQ(label.bottom, bar.top - ScaleForDpi(2, dpi)) << percent << "%";
+    }
+}
+
+template <class Window>
+void MovesToTwiceTheDpiAndBack(const std::vector<const wchar_t*>& names) {
+    const int dpi = ExpectedDpi();
+    Window window;
+    ASSERT_NE(window.frame, nullptr);
+    const SIZE size = window.FrameSize();
+    std::vector<RECT> before;
+    for (const wchar_t* name : names) before.push_back(window.Rect(name));
+
+    RECT frame;
+    GetWindowRect(window.frame, &frame);
+    RECT suggested = {frame.left, frame.top, frame.left + size.cx * 2, frame.top + size.cy * 2};
+    SendMessageW(window.frame, WM_DPICHANGED, MAKEWPARAM(dpi * 2, dpi * 2),
+                 reinterpret_cast<LPARAM>(&suggested));
+    window.Repaint();
+    EXPECT_EQ(window.FrameSize().cx, size.cx * 2);
+    EXPECT_EQ(window.FrameSize().cy, size.cy * 2);
+    // The layered canvas is the new size, and every control moved with it.
+    DIBSECTION dib = {};
+    ASSERT_NE(window.Manager().LayeredCanvas(), nullptr);
+    GetObjectW(window.Manager().LayeredCanvas(), sizeof(dib), &dib);
+    EXPECT_EQ(dib.dsBm.bmWidth, size.cx * 2);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const RECT r = window.Rect(names[i]);
+        EXPECT_NEAR(r.left, before[i].left * 2, 2) << Show(r) << " " << names[i];
+        EXPECT_NEAR(r.right, before[i].right * 2, 2) << Show(r) << " " << names[i];
+        EXPECT_NEAR(r.bottom, before[i].bottom * 2, 2) << Show(r) << " " << names[i];
+    }
+
+    RECT back = {frame.left, frame.top, frame.left + size.cx, frame.top + size.cy};
+    SendMessageW(window.frame, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&back));
+    window.Repaint();
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(Show(window.Rect(names[i])), Show(before[i])) << names[i];
+}
+
+TEST(HighDpi, InstallWindowMovesToAMonitorOfTwiceTheDpiAndBack) {
+    MovesToTwiceTheDpiAndBack<InstallWindow>(
+        {L"install", L"install_path_area", L"agreement", L"close", L"custom_install", L"title_name"});
+}
+
+TEST(HighDpi, UnsupportedSystemWindowMovesToAMonitorOfTwiceTheDpiAndBack) {
+    MovesToTwiceTheDpiAndBack<ErrorWindow>({L"close", L"btn_web"});
+}
+
+}  // namespace
+}  // namespace kelo
