@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "ui/core/accessibility/accessible_model.h"
 #include "ui/core/delegate.h"
 #include "ui/core/image_spec.h"
 #include "ui/core/ui_event.h"
@@ -137,6 +138,14 @@ public:
     RECT PaintRect() const { return paintRect_; }
     RECT RawPosition() const { return rawPos_; }
 
+    // What screen readers call the control ("accname"; empty: its text, else
+    // its tooltip) and the role the skin declares ("accrole"; empty: the
+    // class decides).
+    const UiString& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const UiChar* name);
+    const UiString& AccessibleRoleText() const { return accessibleRole_; }
+    void SetAccessibleRoleText(const UiChar* role) { accessibleRole_ = role; }
+
     uint32_t BackColor() const { return backColor_[0]; }
     void SetBackColor(uint32_t color);
     uint32_t BackColor2() const { return backColor_[1]; }
@@ -172,6 +181,8 @@ public:
     ListenerList& NotifyListeners() { return notifyListeners_; }
 
 protected:
+    // Tells the manager's accessible tree what changed.
+    void NotifyAccessible(AccessibleChange change);
     // Invalidates rect clipped by every ancestor; nothing when an ancestor is
     // hidden or the clip leaves nothing.
     void InvalidateClipped(RECT rect);
@@ -227,6 +238,8 @@ private:
     RECT paintRect_ = {0, 0, 0, 0};
     RECT sideBorders_ = {0, 0, 0, 0};
     int numericId_ = -1;
+    UiString accessibleName_;
+    UiString accessibleRole_;
 };
 
 }  // namespace SkinUI

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "ui/core/accessibility/accessible_window.h"
 #include "ui/core/manager_state.h"
 #include "ui/core/message_filter.h"
 #include "ui/core/ptr_array.h"
@@ -263,6 +264,10 @@ public:
     HBITMAP LayeredCanvas() const { return tree_.layered ? tree_.backgroundBitmap : nullptr; }
     SIZE ClientSize() const;
 
+    // Tells assistive technology what changed on a control
+    // (ui/core/accessibility/).
+    void AccessibleChanged(CControlUI* control, AccessibleChange change) { accessible_.Changed(control, change); }
+
 private:
     void OnMouseMove(LPARAM lParam);
     void OnMouseButton(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -285,6 +290,9 @@ private:
     void ReleaseControlTree();
     void DeliverNotify(NotifyMsg& msg);
     ManagerTreeState tree_;
+    // The destructor deletes the tree first; the controls report to this
+    // while they are deleted.
+    AccessibleWindow accessible_{this};
 
     FontEntry* WithMetrics(FontEntry* entry);
     static HFONT CreateSkinFont(const UiChar* face, int size, bool bold, bool underline, bool italic,
