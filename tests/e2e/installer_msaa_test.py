@@ -109,16 +109,16 @@ class ScreenReaderView(unittest.TestCase):
         self.assertTrue(client.ask("hook")["ok"])
 
         # Names, roles, states and places of the install page.
-        answer, children = client.tree()
+        answer, _ = client.tree()
         self.assertEqual(answer["hr"], 0, "AccessibleChildren")
         self.assertEqual(answer["root"]["role"], CLIENT_ROLE)
         self.assertEqual(answer["root"]["children"], len(answer["children"]))
         skin = e2e.SKINS["install"]
         for name, control, role, present, absent in INSTALL_PAGE:
             with self.subTest(name):
-                self.assertIn(name, children)
-                child = children[name]
-                self.assertEqual(child["role"], role)
+                # A check box and the label beside it share the name.
+                child = next((c for c in answer["children"] if (c["name"], c["role"]) == (name, role)), None)
+                self.assertIsNotNone(child, "no %s of role %#x" % (name, role))
                 self.assertEqual(child["state"] & present, present, "state %#x" % child["state"])
                 self.assertEqual(child["state"] & absent, 0, "state %#x" % child["state"])
                 if control is not None and not child["state"] & INVISIBLE:
@@ -128,6 +128,7 @@ class ScreenReaderView(unittest.TestCase):
         bar = [c for c in answer["children"] if c["role"] == PROGRESSBAR]
         self.assertEqual(len(bar), 1)
         self.assertEqual((bar[0]["value"], bar[0]["state"] & INVISIBLE), ("0%", INVISIBLE))
+        children = {c["name"]: c for c in answer["children"] if c["role"] != STATICTEXT}
         self.assertEqual(children["立即安装"]["action"], "按下")
         self.assertEqual(children["阅读并同意《kelo语音协议》"]["action"], "取消选中")
         for child in answer["children"]:
@@ -135,7 +136,9 @@ class ScreenReaderView(unittest.TestCase):
                 self.assertNotEqual(child["name"], "", "a visible control without a name: %s" % child)
 
         # Tab moves the focus; the hook sees each move, and the tree agrees.
-        p.window.click((650, 300))  # an empty spot of the page: the window takes the keyboard
+        # A click on an empty spot of the page; the pointer stays there, over
+        # the window that gets the keys (Xvfb has no window manager).
+        ui.xdotool("mousemove", "--sync", p.window.x + 650, p.window.y + 300, "click", "1")
         client.ask("events")
         for _ in range(2):
             before = (client.tree()[0]["focus"] or {}).get("name")

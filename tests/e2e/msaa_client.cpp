@@ -237,9 +237,9 @@ void Run(const std::string& line) {
         VariantClear(&focus);
         Reply(json + "],\"focus\":" + focused + "}");
     } else if (verb == "hook") {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(g_window, &pid);
-        HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, OnEvent, pid, 0,
+        // Every process: Wine delivers nothing to a hook limited to one
+        // process id. OnEvent keeps the window's own events.
+        HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, OnEvent, 0, 0,
                                              WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
         Reply(std::string("{\"ok\":") + (hook != nullptr ? "true" : "false") + "}");
     } else if (verb == "events") {
