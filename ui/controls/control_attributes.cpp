@@ -104,6 +104,10 @@ void CControlUI::SetAttribute(const UiChar* name, const UiChar* value) {
         SetText(value);
     } else if (Is(name, "tooltip")) {
         SetToolTip(value);
+    } else if (Is(name, "accname")) {
+        SetAccessibleName(value);
+    } else if (Is(name, "accrole")) {
+        SetAccessibleRoleText(value);
     } else if (Is(name, "userdata")) {
         SetUserData(value);
     } else if (Is(name, "enabled")) {

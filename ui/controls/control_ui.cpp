@@ -59,6 +59,17 @@ void CControlUI::SetText(const UiChar* text) {
     if (text_ == text) return;
     text_ = text;
     Repaint();
+    NotifyAccessible(AccessibleChange::Name);
+}
+
+void CControlUI::SetAccessibleName(const UiChar* name) {
+    if (accessibleName_ == name) return;
+    accessibleName_ = name;
+    NotifyAccessible(AccessibleChange::Name);
+}
+
+void CControlUI::NotifyAccessible(AccessibleChange change) {
+    if (manager_ != nullptr) manager_->AccessibleChanged(this, change);
 }
 
 RECT CControlUI::ItemRect() const {
@@ -275,7 +286,10 @@ void CControlUI::SetVisible(bool visible) {
     focused_ = false;
     if (!visible && manager_ != nullptr && manager_->FocusedControl() == this)
         manager_->FocusControl(nullptr);
-    if (IsVisible() != wasVisible) RequestParentLayout();
+    if (IsVisible() != wasVisible) {
+        RequestParentLayout();
+        NotifyAccessible(visible ? AccessibleChange::Shown : AccessibleChange::Hidden);
+    }
 }
 
 void CControlUI::SetShownByParent(bool shown) {
@@ -290,6 +304,7 @@ void CControlUI::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     Repaint();
+    NotifyAccessible(AccessibleChange::State);
 }
 bool CControlUI::AcceptsMouse() const {
     return mouse_;

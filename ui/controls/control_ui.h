@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/core/accessibility/accessible_model.h"
 #include "ui/core/delegate.h"
 #include "ui/core/image_spec.h"
 #include "ui/core/ui_event.h"
@@ -143,6 +144,14 @@ public:
     RECT PaintRect() const { return paintRect_; }
     RECT RawPosition() const { return rawPos_; }
 
+    // What screen readers call the control ("accname"; empty: its text, else
+    // its tooltip) and the role the skin declares ("accrole"; empty: the
+    // class decides).
+    const UiString& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const UiChar* name);
+    const UiString& AccessibleRoleText() const { return accessibleRole_; }
+    void SetAccessibleRoleText(const UiChar* role) { accessibleRole_ = role; }
+
     uint32_t BackColor() const { return backColor_[0]; }
     void SetBackColor(uint32_t color);
     uint32_t BackColor2() const { return backColor_[1]; }
@@ -186,6 +195,8 @@ protected:
     // Called by SetAttribute for every attribute whose value holds lengths:
     // ApplyDpi sets these again, latest last.
     void RememberLengthAttribute(const UiChar* name, const UiChar* value);
+    // Tells the manager's accessible tree what changed.
+    void NotifyAccessible(AccessibleChange change);
     // Invalidates rect clipped by every ancestor; nothing when an ancestor is
     // hidden or the clip leaves nothing.
     void InvalidateClipped(RECT rect);
@@ -242,6 +253,8 @@ private:
     RECT sideBorders_ = {0, 0, 0, 0};
     int numericId_ = -1;
     std::vector<std::pair<UiString, UiString>> lengthAttributes_;  // name, skin value
+    UiString accessibleName_;
+    UiString accessibleRole_;
 };
 
 }  // namespace SkinUI

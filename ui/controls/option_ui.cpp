@@ -40,6 +40,7 @@ void COptionUI::Select(bool selected) {
     } else {
         MutableState() &= ~kSelected;
     }
+    NotifyAccessible(AccessibleChange::State);
     if (IsBound()) {
         CManagerUI* manager = Manager();
         if (group_.IsEmpty()) {

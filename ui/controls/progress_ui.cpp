@@ -43,8 +43,10 @@ void CProgressUI::SetMaxValue(int value) {
 }
 
 void CProgressUI::SetValue(int value) {
+    const bool changed = value != value_;
     value_ = value;
     Repaint();
+    if (changed) NotifyAccessible(AccessibleChange::Value);
 }
 
 void CProgressUI::SetForeImage(const UiChar* text) {

@@ -42,6 +42,7 @@ bool CManagerUI::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRE
             return true;
         }
     }
+    if (accessible_.HandleMessage(msg, wParam, lParam, result)) return true;
 
     switch (msg) {
         case kDeleteLaterMessage:

@@ -106,6 +106,7 @@ void CManagerUI::FocusControl(CControlUI* control) {
     event.sender = control;
     event.timestamp = GetTickCount();
     control->DispatchEvent(event);
+    AccessibleChanged(control, AccessibleChange::Focus);
     RaiseNotify(control, UI_TEXT("setfocus"));
 }
 

@@ -122,6 +122,7 @@ void CManagerUI::ForgetControl(CControlUI* control) {
     if (tree_.click == control) tree_.click = nullptr;
     if (tree_.focused == control) tree_.focused = nullptr;
     if (tree_.tabFrom == control) tree_.tabFrom = nullptr;
+    accessible_.Forget(control);
     StopTimers(control);
     // A deleted control must not be painted after the next paint either.
     int afterPaint = tree_.afterPaint.Find(control);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "ui/core/dpi_scale.h"
+#include "ui/core/accessibility/accessible_window.h"
 #include "ui/core/manager_state.h"
 #include "ui/core/message_filter.h"
 #include "ui/core/ptr_array.h"
@@ -283,6 +284,10 @@ public:
     HBITMAP LayeredCanvas() const { return tree_.layered ? tree_.backgroundBitmap : nullptr; }
     SIZE ClientSize() const;
 
+    // Tells assistive technology what changed on a control
+    // (ui/core/accessibility/).
+    void AccessibleChanged(CControlUI* control, AccessibleChange change) { accessible_.Changed(control, change); }
+
 private:
     void OnMouseMove(LPARAM lParam);
     void OnMouseButton(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -310,6 +315,9 @@ private:
     void ReleaseControlTree();
     void DeliverNotify(NotifyMsg& msg);
     ManagerTreeState tree_;
+    // The destructor deletes the tree first; the controls report to this
+    // while they are deleted.
+    AccessibleWindow accessible_{this};
 
     SIZE ScaleSize(SIZE size) const { return {Scale(size.cx), Scale(size.cy)}; }
     FontEntry* WithMetrics(FontEntry* entry);
