@@ -24,6 +24,15 @@ bool CButtonUI::Invoke() {
     return true;
 }
 
+bool CButtonUI::AppearedUnderPointer() const {
+    if (ShownAt() == 0 || GetTickCount() - ShownAt() >= GetDoubleClickTime() || Manager() == nullptr)
+        return false;
+    POINT pointer = PointerWhenShown();
+    ScreenToClient(Manager()->PaintWindow(), &pointer);
+    const RECT item = ItemRect();
+    return PtInRect(&item, pointer) != FALSE;
+}
+
 void CButtonUI::SetEnabled(bool enabled) {
     CLabelUI::SetEnabled(enabled);
     if (!IsEnabled()) state_ = 0;
@@ -45,11 +54,17 @@ void CButtonUI::HandleEvent(UiEvent& event) {
             }
             break;
         case EventButtonDown:
-        case EventDoubleClick:
-            if (in && IsEnabled()) {
+            // A press within the double-click time of the button coming into
+            // view under the pointer was aimed at whatever stood there before:
+            // the second half of a double-click on a button that the first
+            // half replaced.
+            if (in && IsEnabled() && !AppearedUnderPointer()) {
                 state_ |= kPushed | kCaptured;
                 Repaint();
             }
+            return;
+        case EventDoubleClick:
+            // The second press of a double-click: its first press was the click.
             return;
         case EventMouseMove:
             if ((state_ & kCaptured) != 0) {

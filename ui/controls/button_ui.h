@@ -74,6 +74,9 @@ public:
     void SetLinkAddress(const UiChar* address) { linkAddress_ = address; }
 
 protected:
+    // Came into view under the pointer less than the system's double-click
+    // time ago.
+    bool AppearedUnderPointer() const;
     void SetStateImage(ImageSpec* spec, const UiChar* text);
     // Draws spec over the item and paint rectangles; false when nothing was
     // drawn (no text, or no image found).
