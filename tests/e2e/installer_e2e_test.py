@@ -220,6 +220,7 @@ class InstallerEndToEnd(unittest.TestCase):
                 p = Program(self)
                 p.click("custom_install")
                 expected = {"install_path.text": folder, "shortcut.visible": "true", "autorun.visible": "true",
+                            "shortcut_text.visible": "true", "autorun_text.visible": "true",
                             "shortcut.selected": "true" if shortcut else "false",
                             "autorun.selected": "true" if autorun else "false",
                             "custom_install.visible": "false", "default_install.visible": "true"}
@@ -375,7 +376,7 @@ class InstallerEndToEnd(unittest.TestCase):
                 "autorun.visible": "true", "autorun_text.visible": "true", "custom_install.visible": "false",
                 "default_install.visible": "true"}
 
-    def test_9_a_double_click_is_one_click(self):
+    def test_9a_a_double_click_is_one_click(self):
         self.fresh_registry()
         silent = SilentHost()
         self.addCleanup(silent.close)
@@ -408,7 +409,7 @@ class InstallerEndToEnd(unittest.TestCase):
         p.click("close")
         self.assertEqual(p.wait_exit(30), 0)
 
-    def test_10_keyboard_only_install(self):
+    def test_9b_keyboard_only_install(self):
         self.fresh_registry()
         client_dir = os.path.join(ui.wine_prefix(), "drive_c", "Program Files", "Brightfen", "KeloVoice")
         shutil.rmtree(client_dir, ignore_errors=True)
@@ -439,7 +440,7 @@ class InstallerEndToEnd(unittest.TestCase):
         self.assertEqual(client["command_line"],
                          '"%sKeloVoice.exe" /install_shortcut 1 /install_autorun 0' % DEFAULT_DIR)
 
-    def test_11_a_check_box_text_toggles_it(self):
+    def test_9c_a_check_box_text_toggles_it(self):
         self.fresh_registry()
         p = Program(self)
         skin = SKINS["install"]
@@ -462,7 +463,7 @@ class InstallerEndToEnd(unittest.TestCase):
         p.click("close")
         self.assertEqual(p.wait_exit(30), 0)
 
-    def test_12_a_folder_the_installer_cannot_use(self):
+    def test_9d_a_folder_the_installer_cannot_use(self):
         self.fresh_registry()
         # "Brightfen" is a file where the default folder needs a folder.
         blocker = os.path.join(ui.wine_prefix(), "drive_c", "Program Files", "Brightfen")
@@ -489,7 +490,7 @@ class InstallerEndToEnd(unittest.TestCase):
         p.click("close")
         self.assertEqual(p.wait_exit(30), 0)
 
-    def test_13_stored_folder_without_its_backslash(self):
+    def test_9e_stored_folder_without_its_backslash(self):
         folder = "C:\\KeloE2E\\NoSlash"
         unix = os.path.join(ui.wine_prefix(), "drive_c", "KeloE2E", "NoSlash")
         shutil.rmtree(unix, ignore_errors=True)

@@ -172,7 +172,14 @@ class AppWindow:
         time.sleep(0.15)  # the control sees the pointer arrive before the press
         xdotool("click", "1")
         time.sleep(0.1)
-        # Away from every control, so no hover image stays in the pictures.
+        self._leave()
+
+    def _leave(self):
+        """Away from every control, so no hover image stays in the pictures:
+        over the window's plain edge first, since leaving the window straight
+        from a control can leave its hover look behind under Wine."""
+        xdotool("mousemove", "--sync", self.x + 2, self.y + self.size[1] // 2)
+        time.sleep(0.2)
         xdotool("mousemove", "--sync", 0, 0)
 
     def double_click(self, point, delay_ms=80):
@@ -182,11 +189,7 @@ class AppWindow:
         time.sleep(0.15)
         xdotool("click", "--repeat", "2", "--delay", delay_ms, "1")
         time.sleep(0.1)
-        # Over the window's plain edge first: leaving straight after a
-        # double-click can leave the control's hover look behind under Wine.
-        xdotool("mousemove", "--sync", self.x + 2, self.y + self.size[1] // 2)
-        time.sleep(0.2)
-        xdotool("mousemove", "--sync", 0, 0)
+        self._leave()
 
     def key(self, *keys):
         """Key presses (xdotool names: Return, Tab, shift+Tab, space) sent to
