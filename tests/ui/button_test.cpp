@@ -105,6 +105,15 @@ TEST_F(ButtonTree, StateMachine) {
           {EventButtonUp, true, 0}},
          1,
          0},
+        // ...but when the first press was let go outside, the second one clicks.
+        {"double click after a press let go outside",
+         L"",
+         {{EventButtonDown, true, 0},
+          {EventButtonUp, false, 0},
+          {EventDoubleClick, true, 0},
+          {EventButtonUp, true, 0}},
+         1,
+         0},
         // A press within the double-click time of the button coming into view
         // under the pointer was aimed at what stood there before.
         {"pressed just after it appeared under the pointer",

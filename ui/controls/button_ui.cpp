@@ -53,6 +53,11 @@ void CButtonUI::HandleEvent(UiEvent& event) {
                 return;
             }
             break;
+        case EventDoubleClick:
+            // The second press of a double-click whose first press clicked
+            // this button: a double-click does what one click does.
+            if (lastClickAt_ != 0 && GetTickCount() - lastClickAt_ < GetDoubleClickTime()) return;
+            [[fallthrough]];
         case EventButtonDown:
             // A press within the double-click time of the button coming into
             // view under the pointer was aimed at whatever stood there before:
@@ -62,9 +67,6 @@ void CButtonUI::HandleEvent(UiEvent& event) {
                 state_ |= kPushed | kCaptured;
                 Repaint();
             }
-            return;
-        case EventDoubleClick:
-            // The second press of a double-click: its first press was the click.
             return;
         case EventMouseMove:
             if ((state_ & kCaptured) != 0) {
@@ -80,7 +82,10 @@ void CButtonUI::HandleEvent(UiEvent& event) {
             if ((state_ & kCaptured) != 0) {
                 state_ &= ~(kPushed | kCaptured);
                 Repaint();
-                if (in) Invoke();
+                if (in) {
+                    lastClickAt_ = GetTickCount();
+                    Invoke();
+                }
             }
             return;
         case EventContextMenu:

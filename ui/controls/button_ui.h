@@ -100,6 +100,7 @@ protected:
 private:
     bool hotAllowed_ = true;
     uint32_t state_ = 0;
+    DWORD lastClickAt_ = 0;  // GetTickCount() of the last click by the mouse
     uint32_t hotBackColor_ = 0;
     uint32_t hotTextColor_ = 0;
     uint32_t pushedTextColor_ = 0;
