@@ -159,7 +159,7 @@ void InstallForm::OnNotify(SkinUI::NotifyMsg& msg) {
             BrowseInstallDir();
             break;
         case ClickAction::StartInstall:
-            // The page cannot be come back to: a folder the full installer
+            // There is no way back to this page: a folder the full installer
             // cannot use is caught while it can still be changed.
             if (!AcceptInstallFolder(InstallFolder())) break;
             SetShown(installLabel_, false);
