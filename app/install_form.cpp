@@ -4,6 +4,8 @@
 #include <shlobj.h>
 
 #include "app/app_config.h"
+#include "app/forms.h"
+#include "app/install_folder.h"
 #include "app/install_page.h"
 #include "app/install_settings.h"
 #include "app/install_worker.h"
@@ -11,6 +13,7 @@
 #include "app/system_services.h"
 #include "ui/controls/button_ui.h"
 #include "ui/controls/control_ui.h"
+#include "ui/controls/label_ui.h"
 #include "ui/controls/progress_ui.h"
 
 namespace kelo {
@@ -125,9 +128,11 @@ void InstallForm::OnInitWindow() {
             installDir_ = DefaultInstallDir(programFiles);
         }
     }
-    if (installPath_ != nullptr) installPath_->SetText(installDir_.c_str());
+    ShowInstallPath(installDir_);
     if (shortcut_ != nullptr) shortcut_->Select(shortcutDefault_);
     if (autorun_ != nullptr) autorun_->Select(autorunDefault_);
+    // Enter at start installs, rather than opening the folder dialog.
+    if (install_ != nullptr) m.RequestFocus(install_);
 }
 
 void InstallForm::LoadInstallSettings() {
@@ -154,6 +159,9 @@ void InstallForm::OnNotify(SkinUI::NotifyMsg& msg) {
             BrowseInstallDir();
             break;
         case ClickAction::StartInstall:
+            // There is no way back to this page: a folder the full installer
+            // cannot use is caught while it can still be changed.
+            if (!AcceptInstallFolder(InstallFolder())) break;
             SetShown(installLabel_, false);
             SetShown(downloadLabel_, true);
             ShowStage(StageDownloading, std::wstring());
@@ -245,12 +253,17 @@ void InstallForm::ApplyStage(int stage, const std::wstring& text) {
     if (!StageViewFor(stage, v)) return;
     if (stage == StageFailed && errorTip_ != nullptr) errorTip_->SetText(text.c_str());
     if (stage == StageInstalled && installTip_ != nullptr) installTip_->SetText(kInstalledText);
+    // Until the worker has a host, the tip says it is looking for one.
+    if (stage == StageDownloading && downloadTip_ != nullptr) downloadTip_->SetText(kConnectingText);
     SetShown(downloadTip_, v.downloadTip);
     SetShown(installTip_, v.installTip);
     SetShown(errorTip_, v.errorTip);
     SetShown(downloadCancel_, v.cancel);
     SetShown(downloadRetry_, v.retry);
     SetShown(stepUp_, v.useNow);
+    // Enter does what the page now offers.
+    if (v.useNow && stepUp_ != nullptr) stepUp_->TakeFocus();
+    if (v.retry && downloadRetry_ != nullptr) downloadRetry_->TakeFocus();
 }
 
 void InstallForm::ApplyProgress(int percent) {
@@ -289,8 +302,39 @@ void InstallForm::BrowseInstallDir() {
     ScopedItemList picked(SHBrowseForFolderW(&info));
     if (picked.Get() == nullptr) return;
     wchar_t path[MAX_PATH] = {};
-    if (!SHGetPathFromIDListW(picked.Get(), path)) return;
-    if (installPath_ != nullptr) installPath_->SetText(InstallDirForPickedFolder(path).c_str());
+    // A pick such as "This PC" has no file-system path: it is refused.
+    const std::wstring folder =
+        SHGetPathFromIDListW(picked.Get(), path) ? InstallDirForPickedFolder(path) : std::wstring();
+    if (AcceptInstallFolder(folder)) ShowInstallPath(folder);
+}
+
+bool InstallForm::AcceptInstallFolder(const std::wstring& folder) {
+    const FolderCheck check = CheckInstallFolder(folder, SystemFolderProbe());
+    if (check.problem == FolderProblem::None) return true;
+    MessageBoxW(FrameWindow(), FolderProblemText(check).c_str(), kWindowTitle, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void InstallForm::ShowInstallPath(const std::wstring& folder) {
+    if (installPath_ == nullptr) return;
+    installPath_->SetText(folder.c_str());
+    // The field ends a long path in an ellipsis: the tooltip shows it whole.
+    auto* label = static_cast<SkinUI::CLabelUI*>(installPath_->InterfaceFor(L"Label"));
+    if (label == nullptr) return;
+    const RECT item = installPath_->ItemRect();
+    const RECT padding = label->TextPadding();
+    const int width = (item.right > item.left ? item.right - item.left : installPath_->DeclaredWidth()) -
+                      padding.left - padding.right;
+    bool cut = false;
+    if (HDC dc = GetDC(FrameWindow())) {
+        const HGDIOBJ old = SelectObject(dc, Manager().FontHandle(label->Font()));
+        SIZE extent = {};
+        cut = GetTextExtentPoint32W(dc, folder.c_str(), static_cast<int>(folder.size()), &extent) &&
+              extent.cx > width;
+        SelectObject(dc, old);
+        ReleaseDC(FrameWindow(), dc);
+    }
+    installPath_->SetToolTip(cut ? folder.c_str() : L"");
 }
 
 }  // namespace kelo

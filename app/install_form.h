@@ -46,6 +46,11 @@ protected:
 private:
     void LoadInstallSettings();
     void BrowseInstallDir();
+    // Says what is wrong with a folder the installation cannot use; true
+    // when it can.
+    bool AcceptInstallFolder(const std::wstring& folder);
+    // The folder in the field, whole in its tooltip when the field cuts it.
+    void ShowInstallPath(const std::wstring& folder);
     void StartWorker();
     void ShowCustomOptions(bool custom);
 

@@ -6,6 +6,7 @@ namespace kelo {
 
 const wchar_t kInstalledText[] = L"安装成功！";
 const wchar_t kInstallingText[] = L"正在安装...";
+const wchar_t kConnectingText[] = L"正在连接服务器...";
 
 namespace {
 

@@ -48,6 +48,8 @@ bool StageViewFor(int stage, StageView& view);
 extern const wchar_t kInstalledText[];
 // "正在安装...", the install tip whenever the bar moves.
 extern const wchar_t kInstallingText[];
+// "正在连接服务器...", the download tip while a run looks for its host.
+extern const wchar_t kConnectingText[];
 
 // The percent label's left offset: its right edge sits at the end of the
 // filled part of the 700-pixel bar (label 32 pixels wide), never below 0.

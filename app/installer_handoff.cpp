@@ -8,6 +8,7 @@
 #include "app/copydata_report.h"
 #include "app/download_home.h"
 #include "app/download_progress.h"
+#include "app/install_folder.h"
 #include "app/process_token_api.h"
 #include "app/scoped_handle.h"
 #include "app/system_services.h"
@@ -24,15 +25,18 @@ std::wstring InstallerCommandLine(const std::wstring& installerPath, uintptr_t w
     // Window handles are 32-bit values even in 64-bit processes; the receiver
     // reads them back as signed decimals.
     const int windowNumber = static_cast<int>(static_cast<intptr_t>(window));
-    std::wstring line = FormatWide(L"\"%s\" /install /call_wnd %d /install_path \"%s\"",
-                                   installerPath.c_str(), windowNumber, installFolder.c_str());
+    std::wstring line =
+        FormatWide(L"\"%s\" /install /call_wnd %d /install_path \"%s\"", installerPath.c_str(), windowNumber,
+                   WithTrailingBackslash(installFolder).c_str());
     if (createShortcut) line += L" /install_createshortcut";
     if (autorun) line += L" /install_autorun";
     return line;
 }
 
 std::wstring ClientPath(const std::wstring& installFolder) {
-    return installFolder + L"KeloVoice.exe";
+    // An earlier installation may have stored its folder without the
+    // trailing backslash.
+    return JoinPath(installFolder, L"KeloVoice.exe");
 }
 
 std::wstring ClientCommandLine(const std::wstring& installFolder, bool shortcut, bool autorun) {

@@ -175,6 +175,16 @@ TEST_F(Handoff, InstallerGetsTheExactCommandLineAndItsReportsDriveTheWindow) {
     }
 }
 
+TEST(InstallerCommandLine, FolderEndsInExactlyOneBackslash) {
+    // A folder stored without its backslash (or typed with two) reaches the
+    // full installer in the one form it joins file names to.
+    for (const wchar_t* folder : {L"D:\\Kelo", L"D:\\Kelo\\", L"D:\\Kelo\\\\"}) {
+        EXPECT_EQ(InstallerCommandLine(L"C:\\t\\Kelo_x.exe", 42, folder, false, false),
+                  L"\"C:\\t\\Kelo_x.exe\" /install /call_wnd 42 /install_path \"D:\\Kelo\\\"")
+            << folder;
+    }
+}
+
 TEST_F(Handoff, FolderThatCannotBeCreatedShowsTheInstallersTextUnchanged) {
     ASSERT_TRUE(testing::WriteTextFile(scratch_.Path() + L"\\blocker", "a file where a folder should go"));
     const std::wstring folder = scratch_.Path() + L"\\blocker\\KeloVoice\\";
@@ -354,11 +364,17 @@ TEST_F(ClientLaunch, ClientGetsTheOptionsAsSwitches) {
     EXPECT_TRUE(window_.Events().empty());
 }
 
-TEST_F(ClientLaunch, FolderWithoutTrailingBackslashFindsNoClient) {
+TEST_F(ClientLaunch, FolderWithoutTrailingBackslashStillFindsTheClient) {
     std::wstring folder = folder_;
-    folder.pop_back();  // "...\KeloVoice" + "KeloVoice.exe" names a file beside the folder
-    EXPECT_EQ(ClientPath(folder), scratch_.Path() + L"\\KeloVoiceKeloVoice.exe");
-    EXPECT_FALSE(LaunchClient(window_, folder));
+    folder.pop_back();  // as an earlier installation may have stored it
+    EXPECT_EQ(ClientPath(folder), folder_ + L"KeloVoice.exe");
+    window_.SetOptions(true, false);
+    EXPECT_TRUE(LaunchClient(window_, folder));
+    EXPECT_EQ(ClientLog()["command_line"],
+              L"\"" + folder_ + L"KeloVoice.exe\" /install_shortcut 1 /install_autorun 0");
+}
+
+TEST_F(ClientLaunch, MissingClientStartsNothing) {
     EXPECT_FALSE(LaunchClient(window_, scratch_.Path() + L"\\Missing\\"));
     EXPECT_FALSE(testing::FileExists(log_)) << "nothing may be started";
 }

@@ -12,6 +12,7 @@ import json
 import ntpath
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -27,6 +28,7 @@ ARGS = None
 SKINS = {}
 DEFAULT_DIR = "C:\\Program Files\\Brightfen\\KeloVoice\\"  # a 64-bit process's program files folder
 MB = 1024 * 1024
+TITLE = "Kelo语音安装程序"  # both windows' title (taskbar, Alt+Tab)
 
 
 def page(**settings):
@@ -67,6 +69,20 @@ class Service:
         subprocess.run([sys.executable, SERVICE, "stop", "--dir", self.dir], capture_output=True)
         for f in glob.glob(self.download[:-4] + ".*"):
             os.remove(f)
+
+
+class SilentHost:
+    """An update host that takes connections and never answers: the probe
+    waits its whole time for it."""
+
+    def __init__(self):
+        self.socket = socket.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.socket.listen(16)
+        self.url = "https://127.0.0.1:%d" % self.socket.getsockname()[1]
+
+    def close(self):
+        self.socket.close()
 
 
 class Program:
@@ -117,10 +133,11 @@ class InstallerEndToEnd(unittest.TestCase):
 
     # --- helpers ---------------------------------------------------------
 
-    def assertLooks(self, picture, settings, rect_names, what, skin="install", limit=0.0005):
-        """The picture matches the skin-render reference in the named rects."""
+    def assertLooks(self, picture, settings, rect_names, what, skin="install", limit=0.0005, events=()):
+        """The picture matches the skin-render reference (settings applied,
+        then events such as NAME.setfocus sent) in the named rects."""
         skin = SKINS[skin]
-        reference = skin.render(settings)
+        reference = skin.render(settings, events=events)
         for name in rect_names:
             rect = skin.rects[name] if isinstance(name, str) else name
             share = ui.mismatch(picture.crop(*rect), reference.crop(*rect))
@@ -147,8 +164,12 @@ class InstallerEndToEnd(unittest.TestCase):
         p = Program(self)
         shown = p.window.grab()
         custom = {"install_path.text": DEFAULT_DIR}
+        # The keyboard focus starts on install, so that Enter installs.
         self.assertLooks(shown, custom, ["install_path_area", "agreement", "install", "custom_install"],
-                         "fresh start")
+                         "fresh start", events=["install.setfocus"])
+        self.assertEqual(p.window.title(), TITLE)
+        self.assertTrue({(16, 16), (32, 32)} <= set(p.window.icon_sizes()),
+                        "small and large icon: %s" % p.window.icon_sizes())
 
         p.click("custom_install")
         options = dict(custom, **{"shortcut.visible": "true", "shortcut_text.visible": "true",
@@ -164,12 +185,14 @@ class InstallerEndToEnd(unittest.TestCase):
         unchecked = dict(options, **{"agreement.selected": "false", "install.enabled": "false"})
         picture = p.window.wait_for(ui.looks_like(SKINS["install"].render(unchecked), SKINS["install"].rects["install"]),
                                     10, "install disabled after unchecking the agreement")
-        self.assertLooks(picture, unchecked, ["agreement", "install"], "agreement unchecked")
+        self.assertLooks(picture, unchecked, ["agreement", "install"], "agreement unchecked",
+                         events=["agreement.setfocus"])
         p.click("install")  # disabled: nothing happens
         p.click("agreement")
         picture = p.window.wait_for(ui.looks_like(SKINS["install"].render(options), SKINS["install"].rects["install"]),
                                     10, "install enabled again")
-        self.assertLooks(picture, options, ["agreement", "install", "install_label"], "agreement checked again")
+        self.assertLooks(picture, options, ["agreement", "install", "install_label"], "agreement checked again",
+                         events=["agreement.setfocus"])
 
         p.click("default_install")
         folded = dict(custom, **{"install_path_area.visible": "false"})
@@ -197,6 +220,7 @@ class InstallerEndToEnd(unittest.TestCase):
                 p = Program(self)
                 p.click("custom_install")
                 expected = {"install_path.text": folder, "shortcut.visible": "true", "autorun.visible": "true",
+                            "shortcut_text.visible": "true", "autorun_text.visible": "true",
                             "shortcut.selected": "true" if shortcut else "false",
                             "autorun.selected": "true" if autorun else "false",
                             "custom_install.visible": "false", "default_install.visible": "true"}
@@ -255,7 +279,7 @@ class InstallerEndToEnd(unittest.TestCase):
                             "install_propress.value": "100", "progress_tip.visible": "false"})
         picture = p.window.wait_for(lambda pic: self.stage_button(pic) == "step_up", 30, "use-now")
         self.assertLooks(picture, installed, ["install_tip", "step_up", "install_propress", "progress_tip"],
-                         "installed")
+                         "installed", events=["step_up.setfocus"])
 
         client_log = os.path.join(client_dir, "KeloVoice.log")
         p.click("step_up")
@@ -275,9 +299,11 @@ class InstallerEndToEnd(unittest.TestCase):
         self.assertLooks(failed, page(**{"error_tip.visible": "true", "download_tip.visible": "false",
                                          "error_tip.text": "下载安装文件失败,错误:无法连接下载服务器",
                                          "download_retry.visible": "true"}),
-                         ["error_tip", "download_retry"], "all sources failing")
+                         ["error_tip", "download_retry"], "all sources failing", events=["download_retry.setfocus"])
         service.mend_sources()
-        p.click("download_retry")
+        # A double-click: cancel replaces retry under the pointer at the
+        # first click and must not take the second.
+        p.window.double_click(SKINS["install"].centre("download_retry"))
         p.window.wait_for(lambda pic: self.stage_button(pic) == "step_up", 180, "success after the retry")
         p.click("close")
         self.assertEqual(p.wait_exit(30), 0)
@@ -343,6 +369,146 @@ class InstallerEndToEnd(unittest.TestCase):
     def received(self, service):
         return os.path.getsize(service.download)
 
+    # --- mistakes that do not end the install, the keyboard, the folder ---------
+
+    def options_page(self):
+        return {"install_path.text": DEFAULT_DIR, "shortcut.visible": "true", "shortcut_text.visible": "true",
+                "autorun.visible": "true", "autorun_text.visible": "true", "custom_install.visible": "false",
+                "default_install.visible": "true"}
+
+    def test_9a_a_double_click_is_one_click(self):
+        self.fresh_registry()
+        silent = SilentHost()
+        self.addCleanup(silent.close)
+        p = Program(self, KELO_E2E_UPDATE_HOST=silent.url)
+        skin = SKINS["install"]
+        # 返回默认安装 replaces 自定义安装 in its place at the first click.
+        p.window.double_click(skin.centre("custom_install"))
+        options = self.options_page()
+        p.window.wait_for(ui.looks_like(skin.render(options), skin.rects["default_install"]), 10, "the custom options")
+        time.sleep(1.0)
+        self.assertLooks(p.window.grab(), options, ["default_install", "shortcut", "autorun"],
+                         "a double-click on 自定义安装 unfolds the options once")
+        # A check box toggles once.
+        p.window.double_click(skin.centre("agreement"))
+        time.sleep(1.0)
+        unchecked = dict(options, **{"agreement.selected": "false", "install.enabled": "false"})
+        self.assertLooks(p.window.grab(), unchecked, ["agreement", "install"],
+                         "a double-click on the agreement toggles it once", events=["agreement.setfocus"])
+        p.click("agreement")
+        p.window.wait_for(ui.looks_like(skin.render(options), skin.rects["install"]), 10, "install enabled again")
+        # 取消 appears under the pointer at the first click on 立即安装.
+        p.window.double_click(skin.centre("install"))
+        # While the probe waits for the silent host, the tip says so.
+        connecting = page(**{"download_cancel.visible": "true", "download_tip.text": "正在连接服务器..."})
+        p.window.wait_for(ui.looks_like(skin.render(connecting), skin.rects["download_label"]), 10,
+                          "the download page, connecting to the update host")
+        time.sleep(1.5)
+        self.assertIsNone(p.process.poll(), "the program ended after a double-click on install")
+        self.assertTrue(p.window.visible(), "the window closed after a double-click on install")
+        p.click("close")
+        self.assertEqual(p.wait_exit(30), 0)
+
+    def test_9b_keyboard_only_install(self):
+        self.fresh_registry()
+        client_dir = os.path.join(ui.wine_prefix(), "drive_c", "Program Files", "Brightfen", "KeloVoice")
+        shutil.rmtree(client_dir, ignore_errors=True)
+        p = Program(self, HAPPY)
+        skin = SKINS["install"]
+        start = {"install_path.text": DEFAULT_DIR}
+
+        def focused(name, settings=start):
+            return ui.looks_like(skin.render(settings, events=[name + ".setfocus"]), skin.rects[name])
+
+        p.window.wait_for(focused("install"), 10, "the focus on install at start")
+        p.window.key("Tab")
+        p.window.wait_for(focused("agreement"), 10, "the focus on the agreement after Tab")
+        declined = dict(start, **{"agreement.selected": "false", "install.enabled": "false"})
+        p.window.key("space")
+        p.window.wait_for(focused("agreement", declined), 10, "the agreement unticked by space")
+        p.window.key("space", "shift+Tab")
+        p.window.wait_for(focused("install"), 10, "the focus back on install after shift+Tab")
+        p.window.key("Return")
+        picture = p.window.wait_for(lambda pic: self.stage_button(pic) == "step_up", 180, "use-now")
+        installed = page(**{"install_tip.visible": "true", "install_tip.text": "安装成功！",
+                            "download_tip.visible": "false", "step_up.visible": "true",
+                            "install_propress.value": "100", "progress_tip.visible": "false"})
+        self.assertLooks(picture, installed, ["step_up"], "use-now has the focus", events=["step_up.setfocus"])
+        p.window.key("Return")
+        self.assertEqual(p.wait_exit(30), 0)
+        client = ui.wait_for_file(os.path.join(client_dir, "KeloVoice.log"), 20, "the stand-in client's log")
+        self.assertEqual(client["command_line"],
+                         '"%sKeloVoice.exe" /install_shortcut 1 /install_autorun 0' % DEFAULT_DIR)
+
+    def test_9c_a_check_box_text_toggles_it(self):
+        self.fresh_registry()
+        p = Program(self)
+        skin = SKINS["install"]
+        p.click("custom_install")
+        p.window.wait_for(ui.looks_like(skin.render(self.options_page()), skin.rects["default_install"]), 10,
+                          "the custom options")
+        time.sleep(0.6)  # past the double-click time of the options coming into view
+        p.click("shortcut_text")
+        p.click("autorun_text")
+        left, top, right, bottom = skin.rects["agreement"]
+        p.window.click((right - 20, (top + bottom) // 2))  # on 阅读并同意《, right of the box
+        time.sleep(0.5)
+        picture = p.window.grab()
+        self.assertFalse(ui.option_selected(skin, picture, "shortcut"), "创建快捷方式 did not untick its box")
+        self.assertTrue(ui.option_selected(skin, picture, "autorun"), "开机自动启动 did not tick its box")
+        self.assertFalse(ui.option_selected(skin, picture, "agreement"), "阅读并同意 did not untick its box")
+        declined = dict(self.options_page(), **{"shortcut.selected": "false", "autorun.selected": "true",
+                                                "agreement.selected": "false", "install.enabled": "false"})
+        self.assertLooks(picture, declined, ["install"], "install disabled by the agreement's text")
+        p.click("close")
+        self.assertEqual(p.wait_exit(30), 0)
+
+    def test_9d_a_folder_the_installer_cannot_use(self):
+        self.fresh_registry()
+        # "Brightfen" is a file where the default folder needs a folder.
+        blocker = os.path.join(ui.wine_prefix(), "drive_c", "Program Files", "Brightfen")
+        shutil.rmtree(blocker, ignore_errors=True)
+        with open(blocker, "w") as f:
+            f.write("a file, not a folder")
+        self.addCleanup(lambda: os.path.isfile(blocker) and os.remove(blocker))
+        p = Program(self, HAPPY)
+        p.click("install")
+        box = ui.wait_for_window(TITLE, 20, exclude=p.window.wid)
+        self.assertIsNone(ui.read_log(p.log), "an installer was started")
+        p.window.key_to(box, "Return")
+        deadline = time.time() + 10
+        while box in ui.windows_named(TITLE) and time.time() < deadline:
+            time.sleep(0.2)
+        self.assertNotIn(box, ui.windows_named(TITLE), "the message stayed after Return")
+        # Still on the install page, the folder unchanged, ready for another try.
+        self.assertLooks(p.window.grab(), {"install_path.text": DEFAULT_DIR},
+                         ["install_path_area", "install", "agreement"], "the install page after the message",
+                         events=["install.setfocus"])
+        os.remove(blocker)
+        p.click("install")
+        p.window.wait_for(lambda pic: self.stage_button(pic) == "download_cancel", 10, "the download page")
+        p.click("close")
+        self.assertEqual(p.wait_exit(30), 0)
+
+    def test_9e_stored_folder_without_its_backslash(self):
+        folder = "C:\\KeloE2E\\NoSlash"
+        unix = os.path.join(ui.wine_prefix(), "drive_c", "KeloE2E", "NoSlash")
+        shutil.rmtree(unix, ignore_errors=True)
+        os.makedirs(unix)
+        self.fresh_registry({"DisplayName": "KeloVoice", "InstallDir": folder, "CreateShortcut": "1"})
+        self.addCleanup(self.fresh_registry)
+        p = Program(self, HAPPY)
+        p.click("install")
+        log = ui.wait_for_file(p.log, 180, "the stand-in installer's log")
+        # The full installer is told the folder with exactly one backslash.
+        self.assertTrue(log["command_line"].endswith(' /install_path "%s\\" /install_createshortcut' % folder),
+                        log["command_line"])
+        p.window.wait_for(lambda pic: self.stage_button(pic) == "step_up", 60, "use-now")
+        p.click("step_up")
+        self.assertEqual(p.wait_exit(30), 0)
+        client = ui.wait_for_file(os.path.join(unix, "KeloVoice.log"), 20, "the stand-in client's log")
+        self.assertEqual(client["command_line"], '"%s\\KeloVoice.exe" /install_shortcut 1 /install_autorun 0' % folder)
+
     # --- unsupported system ----------------------------------------------------
 
     def test_8_unsupported_system(self):
@@ -363,7 +529,11 @@ class InstallerEndToEnd(unittest.TestCase):
         self.addCleanup(ui.import_registry, [r"[-HKEY_LOCAL_MACHINE\Software\Classes\%s]" % scheme])
         p = Program(self, skin="error", program=xp)
         picture = p.window.grab()
-        self.assertLooks(picture, {}, [(0, 0) + SKINS["error"].size], "the unsupported-system window", skin="error")
+        self.assertLooks(picture, {}, [(0, 0) + SKINS["error"].size], "the unsupported-system window", skin="error",
+                         events=["close.setfocus"])
+        self.assertEqual(p.window.title(), TITLE)
+        self.assertTrue({(16, 16), (32, 32)} <= set(p.window.icon_sizes()),
+                        "small and large icon: %s" % p.window.icon_sizes())
         log_path = os.path.join(browser_dir, "stand-in-browser.log")
         for attempt in range(2):
             if os.path.exists(log_path):

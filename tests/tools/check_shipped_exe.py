@@ -5,7 +5,7 @@ and PE kind, GUI subsystem, plain imports only from Windows 7's KnownDLLs
 comes through the manifest's side-by-side dependency), the other system DLLs
 delay-imported, dependent load flags that keep imports in the system
 folder, the application manifest, the version resource and the skin archive
-("ZIP" resource 200).
+("ZIP" resource 200) and the application icon.
 
   check_shipped_exe.py EXE --arch x86|x64 [--stripped]
 """
@@ -29,7 +29,7 @@ KNOWN_DLLS_WINDOWS_7 = {
 PLAIN_IMPORTS = KNOWN_DLLS_WINDOWS_7 | {"comctl32.dll"}
 # Loaded by the program's delay-load hook from the system folder by full path.
 DELAY_IMPORTS = {"crypt32.dll", "bcrypt.dll", "winhttp.dll", "gdiplus.dll"}
-RT_VERSION, RT_MANIFEST = 16, 24
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 
 
@@ -206,6 +206,23 @@ class ShippedExe(unittest.TestCase):
         version = self.res.get((RT_VERSION, 1))
         self.assertIsNotNone(version)
         self.assertIn("KeloVoiceSetup.exe".encode("utf-16-le"), version)
+
+    def test_application_icon(self):
+        # Explorer and the elevation prompt show the first icon group; the
+        # windows load it by id 1. Every size from 16 to 256 pixels is there.
+        group = self.res.get((RT_GROUP_ICON, 1))
+        self.assertIsNotNone(group, "no icon group 1")
+        _, kind, count = struct.unpack_from("<HHH", group, 0)
+        self.assertEqual(kind, 1)
+        sizes = set()
+        for i in range(count):
+            width, height, _, _, _, _, size, icon_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
+            sizes.add((width or 256, height or 256))
+            icon = self.res.get((RT_ICON, icon_id))
+            self.assertIsNotNone(icon, "icon %d of the group is missing" % icon_id)
+            self.assertEqual(len(icon), size)
+        for edge in (16, 24, 32, 48, 64, 128, 256):
+            self.assertIn((edge, edge), sizes)
 
     def test_skin_archive(self):
         skin = self.res.get(("ZIP", 200))

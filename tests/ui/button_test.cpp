@@ -23,7 +23,9 @@ using testing_support::Send;
 using testing_support::SkinFolder;
 using testing_support::WindowedManager;
 
-constexpr int kDisable = -1;  // a step that disables the button instead of sending an event
+constexpr int kDisable = -1;       // a step that disables the button instead of sending an event
+constexpr int kHideShow = -2;      // a step that hides the button and shows it again under the pointer
+constexpr int kHideShowAway = -3;  // the same with the pointer elsewhere
 
 // A root container (0, 0, 300, 200) attached to a manager, images from the
 // "controls" test skin.
@@ -94,7 +96,36 @@ TEST_F(ButtonTree, StateMachine) {
          0,
          CButtonUI::kPushed | CButtonUI::kCaptured},
         {"down outside", L"", {{EventButtonDown, false, 0}, {EventButtonUp, true, 0}}, 0, 0},
-        {"double click", L"", {{EventDoubleClick, true, 0}, {EventButtonUp, true, 0}}, 1, 0},
+        // The first press of a double-click was its click already.
+        {"second press of a double click",
+         L"",
+         {{EventButtonDown, true, 0},
+          {EventButtonUp, true, 0},
+          {EventDoubleClick, true, 0},
+          {EventButtonUp, true, 0}},
+         1,
+         0},
+        // ...but when the first press was let go outside, the second one clicks.
+        {"double click after a press let go outside",
+         L"",
+         {{EventButtonDown, true, 0},
+          {EventButtonUp, false, 0},
+          {EventDoubleClick, true, 0},
+          {EventButtonUp, true, 0}},
+         1,
+         0},
+        // A press within the double-click time of the button coming into view
+        // under the pointer was aimed at what stood there before.
+        {"pressed just after it appeared under the pointer",
+         L"",
+         {{kHideShow, true, 0}, {EventButtonDown, true, 0}, {EventButtonUp, true, 0}},
+         0,
+         0},
+        {"pressed just after it appeared elsewhere",
+         L"",
+         {{kHideShowAway, true, 0}, {EventButtonDown, true, 0}, {EventButtonUp, true, 0}},
+         1,
+         0},
         {"disabled", L"enabled=\"false\"", {{EventButtonDown, true, 0}, {EventButtonUp, true, 0}}, 0, 0},
         {"disabled while pushed",
          L"",
@@ -124,6 +155,14 @@ TEST_F(ButtonTree, StateMachine) {
         for (const Step& step : c.steps) {
             if (step.type == kDisable) {
                 button->SetEnabled(false);
+                continue;
+            }
+            if (step.type == kHideShow || step.type == kHideShowAway) {
+                POINT pointer = step.type == kHideShow ? POINT{50, 25} : POINT{200, 100};
+                ClientToScreen(wm.window(), &pointer);
+                SetCursorPos(pointer.x, pointer.y);
+                button->SetVisible(false);
+                button->SetVisible(true);
                 continue;
             }
             Send(button, step.type, step.in ? 50 : 200, step.in ? 25 : 100, step.key);

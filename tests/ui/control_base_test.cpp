@@ -255,6 +255,27 @@ TEST_F(ControlPaint, BackColourAndBorderForms) {
     EXPECT_EQ(line.Rgb(30, 10), 0x336699u);
 }
 
+// A focus colour alone: no border at all until the control has the focus.
+TEST_F(ControlPaint, FocusBorderOnlyWhileFocused) {
+    struct Focusable : CControlUI {
+        void Focus(bool focused) { SetFocusedFlag(focused); }
+    };
+    for (const wchar_t* round : {L"", L" borderround=\"6,6\""}) {
+        Focusable c;
+        Apply(&c,
+              (std::wstring(L"bkcolor=\"#FF336699\" focusbordercolor=\"#FF00FF00\" bordersize=\"1\"") + round)
+                  .c_str());
+        c.Place({10, 10, 60, 40}, false);
+        Canvas unfocused(120, 80);
+        c.Paint(unfocused.dc(), unfocused.Whole());
+        EXPECT_EQ(unfocused.Rgb(10, 25), 0x336699u) << round;
+        c.Focus(true);
+        Canvas focused(120, 80);
+        c.Paint(focused.dc(), focused.Whole());
+        EXPECT_EQ(focused.Rgb(10, 25), 0x00FF00u) << round;
+    }
+}
+
 TEST_F(ControlPaint, TranslucentColourCoversTheWholeItem) {
     CControlUI c;
     Apply(&c, L"bkcolor=\"#80FF0000\"");

@@ -5,11 +5,13 @@ start visibility; and the pixels that matter (banner, primary button, check
 boxes, progress fill and percent bubble, notice icon, link text) come out of
 skin-render as designed."""
 import argparse
+import collections
 import os
 import re
 import struct
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -60,9 +62,51 @@ INSTALL_CONTROLS = {
     "close": ("ButtonUI", 1),
 }
 
+# Texts of the download page (the others lie on the install page or the window).
+DOWNLOAD_TEXTS = {"download_tip", "install_tip", "error_tip", "取消", "如安装遇到问题，您也可以前往", "下载最新版本"}
+
 DOWNLOAD_PAGE_START = {"download_tip": 1, "install_tip": 0, "error_tip": 0, "progress_tip": 1,
                        "install_propress": 1, "download_cancel": 0, "download_retry": 0, "step_up": 0,
                        "btn_official_website": 1}
+
+
+def luminance(rgb):
+    """Relative luminance of an sRGB colour (0 black to 1 white)."""
+    def channel(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(c) for c in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    """The contrast ratio of two colours, 1 to 21."""
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def grey_texts(skin, xml):
+    """(text, colour, window rect) of every text drawn in a grey (a colour
+    without a hue); a control inside a page is placed relative to it."""
+    found = []
+
+    def walk(element, offset):
+        pos = element.get("pos")
+        rect = tuple(int(v) for v in pos.split(",")) if pos else None
+        colour = element.get("textcolor")
+        if rect and colour:
+            rgb = hex_rgba("#" + colour[-6:])
+            if max(rgb[:3]) - min(rgb[:3]) <= 0x18 and rgb[:3] != (255, 255, 255):
+                found.append((element.get("text") or element.get("name"), rgb,
+                              (rect[0] + offset[0], rect[1] + offset[1], rect[2] + offset[0], rect[3] + offset[1])))
+        inner = offset
+        if element.tag == "Container" and rect:
+            inner = (offset[0] + rect[0], offset[1] + rect[1])
+        for child in element:
+            walk(child, inner)
+
+    walk(ElementTree.parse(os.path.join(skin, xml)).getroot(), (0, 0))
+    return found
 
 
 def parse_tree(stdout):
@@ -160,7 +204,7 @@ def main():
         label = [pixel(png, x, (t + b) // 2) for x in range((l + rr) // 2 - 30, (l + rr) // 2 + 30)]
         check(any(p[0] > 230 and p[1] > 230 and p[2] > 230 for p in label), "white caption on the install button")
         l, t, rr, b = tree["agreement"][1]
-        check(near(pixel(png, l + 2, t + 8), BRAND), "agreement check box is ticked: %s" % (pixel(png, l + 2, t + 8),))
+        check(near(pixel(png, l + 5, t + 12), BRAND), "agreement check box is ticked: %s" % (pixel(png, l + 5, t + 12),))
 
         # Agreement declined: the install button shows its disabled face.
         png, tree = render("install_form.xml", "install.enabled=false", "agreement.selected=false")
@@ -169,13 +213,13 @@ def main():
         check(abs(face[0] - face[1]) < 12 and abs(face[1] - face[2]) < 12 and 180 < face[0] < 230,
               "disabled install button is grey: %s" % (face,))
         l, t, rr, b = tree["agreement"][1]
-        check(pixel(png, l + 8, t + 8) == WHITE, "empty agreement box: %s" % (pixel(png, l + 8, t + 8),))
+        check(pixel(png, l + 11, t + 12) == WHITE, "empty agreement box: %s" % (pixel(png, l + 11, t + 12),))
 
         # Hot and pushed faces (a state image missing or misnamed falls back
         # to the normal face).
         states = {
             "mouseenter": [("install", 14, None, "#17C2A4"), ("close", 4, 4, "#F0544C"),
-                           ("agreement", 2, 8, "#12C4A6"), ("chose_path", 7, 5, "#EAF8F5"),
+                           ("agreement", 5, 12, "#12C4A6"), ("chose_path", 7, 5, "#EAF8F5"),
                            ("minsize", 4, 4, None)],
             "buttondown": [("install", 14, None, "#009F83"), ("close", 4, 4, "#D63F37"),
                            ("minsize", 4, 4, None)],
@@ -205,9 +249,9 @@ def main():
         check(tree["default_install"][1] == custom_place, "default_install at the place of custom_install: %s %s"
               % (tree["default_install"][1], custom_place))
         l, t, rr, b = tree["shortcut"][1]
-        check(near(pixel(png, l + 2, t + 8), BRAND), "shortcut ticked: %s" % (pixel(png, l + 2, t + 8),))
+        check(near(pixel(png, l + 5, t + 12), BRAND), "shortcut ticked: %s" % (pixel(png, l + 5, t + 12),))
         l, t, rr, b = tree["autorun"][1]
-        check(pixel(png, l + 8, t + 8) == WHITE, "autorun empty: %s" % (pixel(png, l + 8, t + 8),))
+        check(pixel(png, l + 11, t + 12) == WHITE, "autorun empty: %s" % (pixel(png, l + 11, t + 12),))
         for a, b_ in (("shortcut", "install_path_area"), ("autorun", "install_path_area"), ("shortcut", "install")):
             check(tree[a][1][1] >= tree[b_][1][3] or tree[a][1][3] <= tree[b_][1][1],
                   "%s does not overlap %s" % (a, b_))
@@ -241,6 +285,45 @@ def main():
         check(tree["progress_tip"][1][0] == 9, "bubble at the bar's start before any progress")
         bar = tree["install_propress"][1]
         check(near(pixel(png, 12, (bar[1] + bar[3]) // 2), hex_rgba("#E4E9EE"), 4), "empty bar at 0 %")
+
+        # Every tab stop shows the keyboard focus: its focused picture differs
+        # from the plain one along its edges. Controls that do not overlap all
+        # take the focus flag in one picture.
+        custom = ("shortcut.visible=true", "shortcut_text.visible=true", "autorun.visible=true",
+                  "autorun_text.visible=true", "custom_install.visible=false", "default_install.visible=true")
+        download = ("install_label.visible=false", "download_label.visible=true")
+        groups = [
+            ("install_form.xml", (), ("chose_path", "install", "agreement", "btn_agreement", "custom_install",
+                                      "minsize", "close")),
+            ("install_form.xml", custom, ("shortcut", "autorun", "default_install")),
+            ("install_form.xml", download + ("download_cancel.visible=true",), ("download_cancel",
+                                                                                "btn_official_website")),
+            ("install_form.xml", download + ("download_retry.visible=true",), ("download_retry",)),
+            ("install_form.xml", download + ("step_up.visible=true",), ("step_up",)),
+            ("os_error.xml", (), ("close", "btn_web")),
+        ]
+        backgrounds = {}
+        for xml, sets, names in groups:
+            plain, tree = render(xml, *sets)
+            focused, _ = render(xml, *sets, events=["%s.setfocus" % n for n in names])
+            backgrounds.setdefault((xml, "download_label.visible=true" in sets), plain)
+            for name in names:
+                l, t, rr, b = tree[name][1]
+                changed = sum(1 for x in range(l, rr) for y in range(t, b) if pixel(plain, x, y) != pixel(focused, x, y))
+                check(changed >= (rr - l) + (b - t), "%s (%s) shows the keyboard focus: %d pixels change"
+                      % (name, xml, changed))
+
+        # Grey texts are dark enough to read at their small sizes: at least
+        # 4.5:1 against the background they stand on (the most common colour
+        # of their rectangle on the page that shows them).
+        for xml in ("install_form.xml", "os_error.xml"):
+            for text, rgb, (l, t, rr, b) in grey_texts(args.skin, xml):
+                download_page = xml == "install_form.xml" and t >= 9 and l >= 9 and text in DOWNLOAD_TEXTS
+                picture = backgrounds[(xml, download_page)]
+                counts = collections.Counter(pixel(picture, x, y) for x in range(l, rr) for y in range(t, b))
+                background = counts.most_common(1)[0][0]
+                ratio = contrast(rgb, background)
+                check(ratio >= 4.5, "%s: %s text %s on %s is %.2f:1" % (xml, text, rgb[:3], background[:3], ratio))
 
         # Unsupported-system window.
         png, tree = render("os_error.xml")

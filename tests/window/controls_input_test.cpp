@@ -220,6 +220,11 @@ TEST_F(ControlsInput, CheckBoxInTheCaptionBandTogglesInsteadOfDragging) {
 TEST_F(ControlsInput, OptionsToggleAndGroupsSelectOne) {
     ClickAt(CenterOf(Opt(L"tick")));
     EXPECT_TRUE(Opt(L"tick")->IsSelected());
+    // A second click within the double-click time is the second half of a
+    // double-click, which does what one click does.
+    ClickAt(CenterOf(Opt(L"tick")));
+    EXPECT_TRUE(Opt(L"tick")->IsSelected());
+    Sleep(GetDoubleClickTime());
     ClickAt(CenterOf(Opt(L"tick")));
     EXPECT_FALSE(Opt(L"tick")->IsSelected());
     EXPECT_EQ(Count(L"selectchanged", L"tick"), 2);
@@ -228,6 +233,7 @@ TEST_F(ControlsInput, OptionsToggleAndGroupsSelectOne) {
     ClickAt(CenterOf(Opt(L"g2")));
     EXPECT_FALSE(Opt(L"g1")->IsSelected());
     EXPECT_TRUE(Opt(L"g2")->IsSelected());
+    Sleep(GetDoubleClickTime());
     ClickAt(CenterOf(Opt(L"g2")));
     EXPECT_TRUE(Opt(L"g2")->IsSelected());
     EXPECT_EQ(Count(L"click", L"g2"), 2);

@@ -87,9 +87,10 @@ class Skin:
             self.render({name + ".visible": "true" for name in reveal}, tree=True)
         self.base = self.render({}, tree=not reveal)
 
-    def render(self, settings, tree=False):
-        """The skin painted with NAME.ATTR=VALUE settings applied (cached)."""
-        key = tuple(sorted(settings.items()))
+    def render(self, settings, tree=False, events=()):
+        """The skin painted with NAME.ATTR=VALUE settings applied, then the
+        NAME.EVENT events sent (setfocus, mouseenter, ...); cached."""
+        key = tuple(sorted(settings.items())) + tuple(events)
         if key in self._renders and not tree:
             return self._renders[key]
         out = os.path.join(self.workdir, "ref-%s-%d.png" % (os.path.splitext(self.file)[0], len(self._renders)))
@@ -98,6 +99,8 @@ class Skin:
             cmd += ["--dpi", str(self.dpi)]
         for name_attr, value in settings.items():
             cmd += ["--set", "%s=%s" % (name_attr, value)]
+        for event in events:
+            cmd += ["--event", event]
         if tree:
             cmd.append("--tree")
         result = subprocess.run(cmd, capture_output=True, timeout=120)
@@ -173,8 +176,54 @@ class AppWindow:
         time.sleep(0.15)  # the control sees the pointer arrive before the press
         xdotool("click", "1")
         time.sleep(0.1)
-        # Away from every control, so no hover image stays in the pictures.
+        self._leave()
+
+    def _leave(self):
+        """Away from every control, so no hover image stays in the pictures:
+        over the window's plain edge first, since leaving the window straight
+        from a control can leave its hover look behind under Wine."""
+        xdotool("mousemove", "--sync", self.x + 2, self.y + self.size[1] // 2)
+        time.sleep(0.2)
         xdotool("mousemove", "--sync", 0, 0)
+
+    def double_click(self, point, delay_ms=80):
+        """Two presses well within the double-click time, the pointer still."""
+        x, y = point
+        xdotool("mousemove", "--sync", self.x + x, self.y + y)
+        time.sleep(0.15)
+        xdotool("click", "--repeat", "2", "--delay", delay_ms, "1")
+        time.sleep(0.1)
+        self._leave()
+
+    def key(self, *keys):
+        """Key presses (xdotool names: Return, Tab, shift+Tab, space) sent to
+        the window, which is given the keyboard focus first."""
+        self.key_to(self.wid, *keys)
+
+    def key_to(self, wid, *keys):
+        """Key presses sent to another window of the program (a message box)."""
+        xdotool("windowfocus", "--sync", wid)
+        for name in keys:
+            xdotool("key", "--clearmodifiers", name)
+            time.sleep(0.15)
+
+    def title(self):
+        return xdotool("getwindowname", self.wid).stdout.strip()
+
+    def icon_sizes(self):
+        """The (width, height) of each icon the window gives the desktop
+        (_NET_WM_ICON, which Wine fills from WM_SETICON)."""
+        out = subprocess.run(["xprop", "-id", self.wid, "-notype", "32c", "_NET_WM_ICON"],
+                             capture_output=True, text=True).stdout
+        if "=" not in out:
+            return []
+        values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+        sizes = []
+        while len(values) >= 2:
+            w, h = values[0], values[1]
+            sizes.append((w, h))
+            values = values[2 + w * h:]
+        return sizes
 
     def grab(self):
         screen = grab_screen()
@@ -191,6 +240,22 @@ class AppWindow:
             if time.time() > deadline:
                 raise AssertionError("timed out waiting for: %s" % what)
             time.sleep(interval)
+
+
+def windows_named(name):
+    """The visible windows whose title is name."""
+    return [w for w in xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(name)).stdout.split()]
+
+
+def wait_for_window(name, timeout, exclude=None):
+    """A visible window of that title other than exclude, once one shows."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        for wid in windows_named(name):
+            if wid != exclude:
+                return wid
+        time.sleep(0.2)
+    raise AssertionError("no window %r appeared within %d s" % (name, timeout))
 
 
 def looks_like(reference, rect=None, limit=0.001):
@@ -304,9 +369,11 @@ def stage_button(skin, picture):
     best, best_share = "unknown", 1.0
     for name in STAGE_BUTTONS + (None,):
         settings = download_page({name + ".visible": "true"} if name else {})
-        share = mismatch(picture.crop(*rect), skin.render(settings).crop(*rect))
-        if share < best_share:
-            best, best_share = name, share
+        # Retry and use-now take the keyboard focus when they appear.
+        for events in ((), (name + ".setfocus",)) if name else ((),):
+            share = mismatch(picture.crop(*rect), skin.render(settings, events=events).crop(*rect))
+            if share < best_share:
+                best, best_share = name, share
     return best if best_share < 0.05 else "unknown"
 
 

@@ -24,6 +24,15 @@ bool CButtonUI::Invoke() {
     return true;
 }
 
+bool CButtonUI::AppearedUnderPointer() const {
+    if (ShownAt() == 0 || GetTickCount() - ShownAt() >= GetDoubleClickTime() || Manager() == nullptr)
+        return false;
+    POINT pointer = PointerWhenShown();
+    ScreenToClient(Manager()->PaintWindow(), &pointer);
+    const RECT item = ItemRect();
+    return PtInRect(&item, pointer) != FALSE;
+}
+
 void CButtonUI::SetEnabled(bool enabled) {
     CLabelUI::SetEnabled(enabled);
     if (!IsEnabled()) state_ = 0;
@@ -44,9 +53,17 @@ void CButtonUI::HandleEvent(UiEvent& event) {
                 return;
             }
             break;
-        case EventButtonDown:
         case EventDoubleClick:
-            if (in && IsEnabled()) {
+            // The second press of a double-click whose first press clicked
+            // this button: a double-click does what one click does.
+            if (lastClickAt_ != 0 && GetTickCount() - lastClickAt_ < GetDoubleClickTime()) return;
+            [[fallthrough]];
+        case EventButtonDown:
+            // A press within the double-click time of the button coming into
+            // view under the pointer was aimed at whatever stood there before:
+            // the second half of a double-click on a button that the first
+            // half replaced.
+            if (in && IsEnabled() && !AppearedUnderPointer()) {
                 state_ |= kPushed | kCaptured;
                 Repaint();
             }
@@ -65,7 +82,10 @@ void CButtonUI::HandleEvent(UiEvent& event) {
             if ((state_ & kCaptured) != 0) {
                 state_ &= ~(kPushed | kCaptured);
                 Repaint();
-                if (in) Invoke();
+                if (in) {
+                    lastClickAt_ = GetTickCount();
+                    Invoke();
+                }
             }
             return;
         case EventContextMenu:

@@ -74,6 +74,9 @@ public:
     void SetLinkAddress(const UiChar* address) { linkAddress_ = address; }
 
 protected:
+    // Came into view under the pointer less than the system's double-click
+    // time ago.
+    bool AppearedUnderPointer() const;
     void SetStateImage(ImageSpec* spec, const UiChar* text);
     // Draws spec over the item and paint rectangles; false when nothing was
     // drawn (no text, or no image found).
@@ -97,6 +100,7 @@ protected:
 private:
     bool hotAllowed_ = true;
     uint32_t state_ = 0;
+    DWORD lastClickAt_ = 0;  // GetTickCount() of the last click by the mouse
     uint32_t hotBackColor_ = 0;
     uint32_t hotTextColor_ = 0;
     uint32_t pushedTextColor_ = 0;

@@ -57,6 +57,8 @@ void CControlUI::DrawTextContent(HDC hdc) {}
 void CControlUI::DrawBorder(HDC hdc) {
     if (borderColor_ == 0 && focusBorderColor_ == 0) return;
     const bool useFocus = HasFocus() && focusBorderColor_ != 0;
+    // A control with only a focus colour has no border until it is focused.
+    if (!useFocus && borderColor_ == 0) return;
     const uint32_t color = AdjustedColor(useFocus ? focusBorderColor_ : borderColor_);
     if (borderSize_ > 0 && (borderRound_.cx > 0 || borderRound_.cy > 0)) {
         CPainter::DrawRoundFrame(hdc, itemRect_, borderSize_, borderRound_.cx, borderRound_.cy, color);

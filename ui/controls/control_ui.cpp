@@ -286,14 +286,22 @@ void CControlUI::SetVisible(bool visible) {
     focused_ = false;
     if (!visible && manager_ != nullptr && manager_->FocusedControl() == this)
         manager_->FocusControl(nullptr);
+    if (!wasVisible && IsVisible()) NoteShown();
     if (IsVisible() != wasVisible) {
         RequestParentLayout();
         NotifyAccessible(visible ? AccessibleChange::Shown : AccessibleChange::Hidden);
     }
 }
 
+void CControlUI::NoteShown() {
+    shownAt_ = GetTickCount();
+    GetCursorPos(&shownPointer_);
+}
+
 void CControlUI::SetShownByParent(bool shown) {
+    const bool wasVisible = IsVisible();
     shownByParent_ = shown;
+    if (!wasVisible && IsVisible()) NoteShown();
     if (!shown && manager_ != nullptr && manager_->FocusedControl() == this) manager_->FocusControl(nullptr);
 }
 

@@ -93,6 +93,11 @@ public:
     // Own visible flag and shown by the parent.
     virtual bool IsVisible() const;
     virtual void SetVisible(bool visible = true);
+    // GetTickCount() when the control last came into view, by its own flag
+    // or its parent's; 0 when it has been in view since it was built.
+    DWORD ShownAt() const { return shownAt_; }
+    // Where the mouse pointer was then, in screen coordinates.
+    POINT PointerWhenShown() const { return shownPointer_; }
     virtual void SetShownByParent(bool shown);
     virtual bool IsEnabled() const;
     virtual void SetEnabled(bool enabled = true);
@@ -206,6 +211,8 @@ protected:
     void SetItemRect(const RECT& rect) { itemRect_ = rect; }
 
 private:
+    void NoteShown();
+
     UiString textId_;
     ListenerList initListeners_;
     ListenerList destroyListeners_;
@@ -227,6 +234,8 @@ private:
     SIZE maxSize_ = {9999, 9999};
     bool visible_ = true;
     bool shownByParent_ = true;
+    DWORD shownAt_ = 0;
+    POINT shownPointer_ = {0, 0};
     bool enabled_ = true;
     bool mouse_ = true;
     bool keyboard_ = true;
