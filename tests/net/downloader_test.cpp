@@ -188,11 +188,16 @@ TEST(MultiDownloader, OnlyFaultyMirrorsEndWithAFailureInBoundedTime) {
 TEST(MultiDownloader, EachHealthyMirrorKeepsOneConnectionForTheWholeDownload) {
     KELO_REQUIRE_SERVER();
     const TestServer& server = TestServer::Instance();
-    const std::string paths[] = {"/ok-0-connA/blob-" + std::to_string(kBlobSize),
-                                 "/ok-0-connB/blob-" + std::to_string(kBlobSize)};
+    // Sixty units, so that a mirror whose thread starts late on a loaded
+    // machine still makes several requests.
+    constexpr int32_t kSize = 6000000;
+    const std::string paths[] = {"/ok-0-connA/blob-" + std::to_string(kSize),
+                                 "/ok-0-connB/blob-" + std::to_string(kSize)};
     test::TempDir dir;
     DownloadRecorder rec;
     DownloadTask task = MakeTask(dir.Path("conn.exe"), {}, rec);
+    task.totalSize = kSize;
+    task.expectedMd5 = server.BlobMd5(kSize);
     for (const std::string& path : paths) task.sourceUrls.push_back(server.Https(path));
     // Runs of two units: many requests per source, and none long enough to
     // be split at the end (which ends the losing answer, and its connection,
@@ -210,7 +215,7 @@ TEST(MultiDownloader, EachHealthyMirrorKeepsOneConnectionForTheWholeDownload) {
         EXPECT_EQ(server.ConnectionCount(path), 1);
         asked += server.RequestedBytes(path);
     }
-    EXPECT_GE(asked, kBlobSize);
+    EXPECT_GE(asked, kSize);
 }
 
 TEST(MultiDownloader, SourcesStillFetchingStopOnceTheVerdictIsIn) {
