@@ -1,5 +1,5 @@
 # Delay-import libraries for the system DLLs that are not KnownDLLs on
-# Windows 7 (crypt32, bcrypt, winhttp, gdiplus). Linked instead of the plain
+# Windows 7 (crypt32, bcrypt, winhttp, gdiplus, oleacc). Linked instead of the plain
 # import libraries, they keep those DLLs out of the import table, so the
 # loader never looks for them beside the program before wWinMain runs; the
 # program's delay-load hook (app/delay_load.cpp) loads each from the system
@@ -18,7 +18,7 @@ else()
 endif()
 set(_script "${CMAKE_SOURCE_DIR}/tools/delay-import/make_delay_lib.py")
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/delay-import")
-foreach(_name crypt32 bcrypt winhttp gdiplus)
+foreach(_name crypt32 bcrypt winhttp gdiplus oleacc)
   find_library(_implib_${_name} NAMES lib${_name}.a REQUIRED NO_CACHE)
   set(_out "${CMAKE_BINARY_DIR}/delay-import/lib${_name}-delay.a")
   if(NOT EXISTS "${_out}" OR "${_script}" IS_NEWER_THAN "${_out}")

@@ -149,7 +149,11 @@ TEST(HighDpi, ClicksLandOnTheScaledControlsAndTheTextIsScaled) {
         Show({ScaleForDpi(9, dpi) + ScaleForDpi(230, dpi), ScaleForDpi(9, dpi) + ScaleForDpi(323, dpi),
               ScaleForDpi(9, dpi) + ScaleForDpi(470, dpi), ScaleForDpi(9, dpi) + ScaleForDpi(365, dpi)}));
     // The button's text (font 1, 18 at 96 DPI) is drawn that much taller.
-    const int ink = InkHeight(window.Manager().LayeredCanvas(), install);
+    // Rows near the edges are left out: the focus face (the button has the
+    // keyboard focus at start) has a white gap inside its ring.
+    const int edge = ScaleForDpi(5, dpi);
+    const int ink = InkHeight(window.Manager().LayeredCanvas(),
+                              {install.left, install.top + edge, install.right, install.bottom - edge});
     const int em = ScaleForDpi(18, dpi);
     EXPECT_GE(ink, em * 7 / 10) << "font pixels " << em;
     EXPECT_LE(ink, em * 11 / 10) << "font pixels " << em;

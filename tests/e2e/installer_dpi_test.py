@@ -31,9 +31,9 @@ def scaled(length):
 class InstallerAtDpi(unittest.TestCase):
     website = "keloe2edpi%d://site" % os.getpid()
 
-    def assertLooks(self, picture, settings, names, what, skin="install", limit=0.0005):
+    def assertLooks(self, picture, settings, names, what, skin="install", limit=0.0005, events=()):
         skin = e2e.SKINS[skin]
-        reference = skin.render(settings)
+        reference = skin.render(settings, events=events)
         for name in names:
             rect = skin.rects[name] if isinstance(name, str) else name
             share = ui.mismatch(picture.crop(*rect), reference.crop(*rect))
@@ -51,7 +51,8 @@ class InstallerAtDpi(unittest.TestCase):
         p = e2e.Program(self, e2e.HAPPY, KELO_STANDIN_STEP_MS="300")
         print("[ measured ] install window at %d DPI: %dx%d" % ((ARGS.dpi,) + p.window.size))
         self.assertLooks(p.window.grab(), {"install_path.text": e2e.DEFAULT_DIR},
-                         ["install", "install_path_area", "agreement", "custom_install", "close"], "the install page")
+                         ["install", "install_path_area", "agreement", "custom_install", "close"], "the install page",
+                         events=["install.setfocus"])
         self.assertEqual(skin.rects["install"], (scaled(9) + scaled(230), scaled(9) + scaled(323),
                                                  scaled(9) + scaled(470), scaled(9) + scaled(365)))
         # A real click in the button's lower right part, which lies outside
@@ -63,7 +64,8 @@ class InstallerAtDpi(unittest.TestCase):
         installed = ui.download_page({"install_tip.visible": "true", "install_tip.text": "安装成功！",
                                       "download_tip.visible": "false", "step_up.visible": "true",
                                       "install_propress.value": "100", "progress_tip.visible": "false"})
-        self.assertLooks(picture, installed, ["install_tip", "step_up", "install_propress"], "installed")
+        self.assertLooks(picture, installed, ["install_tip", "step_up", "install_propress"], "installed",
+                         events=["step_up.setfocus"])
         client_log = os.path.join(ui.wine_prefix(), "drive_c", "Program Files", "Brightfen", "KeloVoice",
                                   "KeloVoice.log")
         if os.path.exists(client_log):
@@ -83,7 +85,8 @@ class InstallerAtDpi(unittest.TestCase):
         self.assertEqual(skin.size, (scaled(460), scaled(205)))
         p = e2e.Program(self, skin="error", program=xp)
         print("[ measured ] unsupported-system window at %d DPI: %dx%d" % ((ARGS.dpi,) + p.window.size))
-        self.assertLooks(p.window.grab(), {}, [(0, 0) + skin.size], "the unsupported-system window", skin="error")
+        self.assertLooks(p.window.grab(), {}, [(0, 0) + skin.size], "the unsupported-system window", skin="error",
+                         events=["close.setfocus"])
         p.click("close")
         self.assertEqual(p.wait_exit(30), 0)
 

@@ -28,7 +28,7 @@ KNOWN_DLLS_WINDOWS_7 = {
 }
 PLAIN_IMPORTS = KNOWN_DLLS_WINDOWS_7 | {"comctl32.dll"}
 # Loaded by the program's delay-load hook from the system folder by full path.
-DELAY_IMPORTS = {"crypt32.dll", "bcrypt.dll", "winhttp.dll", "gdiplus.dll"}
+DELAY_IMPORTS = {"crypt32.dll", "bcrypt.dll", "winhttp.dll", "gdiplus.dll", "oleacc.dll"}
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 
