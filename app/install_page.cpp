@@ -13,6 +13,21 @@ namespace {
 constexpr int kBarWidth = 700;
 constexpr int kLabelWidth = 32;
 
+// std::to_wstring formats through the C runtime's wide printf, which alone
+// adds about 12 KB to the shipped program; these labels only need decimals.
+std::wstring Decimal(int value) {
+    wchar_t digits[12];
+    wchar_t* end = digits + sizeof(digits) / sizeof(digits[0]);
+    wchar_t* first = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--first = L'-';
+    return std::wstring(first, end);
+}
+
 }  // namespace
 
 ClickAction ActionForClick(const std::wstring& sender) {
@@ -63,11 +78,11 @@ int ProgressLabelOffset(int percent) {
 }
 
 std::wstring ProgressLabelPadding(int percent) {
-    return std::to_wstring(ProgressLabelOffset(percent)) + L",296,0,0";
+    return Decimal(ProgressLabelOffset(percent)) + L",296,0,0";
 }
 
 std::wstring ProgressLabelText(int percent) {
-    return std::to_wstring(percent) + L"%";
+    return Decimal(percent) + L"%";
 }
 
 }  // namespace kelo

@@ -151,6 +151,9 @@ def main():
     share = os.path.getsize(args.shipped) - os.path.getsize(args.shipped_peer)
     print("  our share %d bytes (%.0f KiB): %s, other %d (target at most 400 KiB)" % (
         share, share / 1024.0, ", ".join("%s %d" % (k, v) for k, v in split.items()), share - sum(split.values())))
+    # The skin's art grows with the product; the code is what the build decides.
+    print("  our share without resources %d bytes (%.0f KiB)" % (
+        share - split["resources"], (share - split["resources"]) / 1024.0))
 
     work = tempfile.mkdtemp(prefix="kelo-app-bench-skin-")
     skin = ui.Skin(args.skin_render, args.program, "install_form.xml", work)

@@ -185,6 +185,8 @@ TEST(InstallPage, PercentLabelFollowsTheFill) {
     for (const auto& [percent, padding] : table) EXPECT_EQ(ProgressLabelPadding(percent), padding) << percent;
     EXPECT_EQ(ProgressLabelText(37), L"37%");
     EXPECT_EQ(ProgressLabelText(100), L"100%");
+    EXPECT_EQ(ProgressLabelText(0), L"0%");
+    EXPECT_EQ(ProgressLabelText(-7), L"-7%");
 }
 
 }  // namespace
