@@ -61,6 +61,9 @@ def main():
         xdotool("mousemove", chk[0], chk[1], "click", 1)
         ok, seen = shows(chk[0], chk[1], SELECTED)
         check(ok, "a click selects the option: %s" % (seen,))
+        # Past the double-click time: the second press of a double-click
+        # does not toggle again.
+        time.sleep(0.7)
         xdotool("click", 1)
         ok, seen = shows(chk[0], chk[1], NORMAL)
         check(ok, "a second click deselects it: %s" % (seen,))
