@@ -149,7 +149,7 @@ def main():
     kinds = (("code", ".text"), ("unwind", ".eh_fram"), ("rodata", ".rdata"), ("resources", ".rsrc"))
     split = {kind: ours.get(name, 0) - peer.get(name, 0) for kind, name in kinds}
     share = os.path.getsize(args.shipped) - os.path.getsize(args.shipped_peer)
-    print("  our share %d bytes (%.0f KiB): %s, other %d (target at most 400 KiB)" % (
+    print("  our share %d bytes (%.0f KiB): %s, other %d (target at most 400 KB, 400000 bytes)" % (
         share, share / 1024.0, ", ".join("%s %d" % (k, v) for k, v in split.items()), share - sum(split.values())))
     # The skin's art grows with the product; the code is what the build decides.
     print("  our share without resources %d bytes (%.0f KiB)" % (
