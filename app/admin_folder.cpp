@@ -52,15 +52,19 @@ struct LocalFreer {
     void operator()(void* memory) const { LocalFree(memory); }
 };
 
+bool MarkForDeletion(HANDLE entry, bool mark) {
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = mark ? TRUE : FALSE;
+    return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
 bool DeleteThroughHandle(HANDLE entry, const BY_HANDLE_FILE_INFORMATION& info) {
     if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
         FILE_BASIC_INFO basic = {};
         basic.FileAttributes = (info.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_NORMAL;
         SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic);
     }
-    FILE_DISPOSITION_INFO disposition = {};
-    disposition.DeleteFile = TRUE;
-    return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+    return MarkForDeletion(entry, true);
 }
 
 // The names in the folder, read through its handle (a search by path would
@@ -82,6 +86,37 @@ std::vector<std::wstring> ChildNames(HANDLE folder) {
         }
     }
     return names;
+}
+
+// True when a file directly in the installer folder cannot be deleted now:
+// the image of an installer still running from it (the system refuses to
+// delete a mapped image, whatever the installer's current directory is) or
+// a copy a hand-off holds open. Marking a file for deletion is the test; the
+// mark is taken back at once.
+bool InstallerFolderInUse(const std::wstring& folder) {
+    ScopedHandle entry = OpenEntryNoFollow(folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (!entry.IsValid()) return GetLastError() != ERROR_FILE_NOT_FOUND;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(entry.Get(), &info)) return true;
+    // A reparse point is removed itself, never entered.
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    for (const std::wstring& name : ChildNames(entry.Get())) {
+        ScopedHandle child =
+            OpenEntryNoFollow(folder + L"\\" + name, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0);
+        if (!child.IsValid()) {
+            if (GetLastError() == ERROR_FILE_NOT_FOUND) continue;
+            return true;
+        }
+        BY_HANDLE_FILE_INFORMATION childInfo = {};
+        if (!GetFileInformationByHandle(child.Get(), &childInfo)) return true;
+        if (childInfo.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (!MarkForDeletion(child.Get(), true)) return true;
+        if (!MarkForDeletion(child.Get(), false)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -240,7 +275,10 @@ void RemoveStaleInstallerFolders(const std::wstring& home) {
     HANDLE search = FindFirstFileW((home + L"\\" + kInstallerFolderPrefix + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        if (IsInstallerFolderName(found.cFileName)) RemoveInstallerFolder(home + L"\\" + found.cFileName);
+        if (!IsInstallerFolderName(found.cFileName)) continue;
+        const std::wstring folder = home + L"\\" + found.cFileName;
+        // Its installer may be unpacking into the folder's Temp right now.
+        if (!InstallerFolderInUse(folder)) RemoveInstallerFolder(folder);
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }

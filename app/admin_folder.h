@@ -81,7 +81,8 @@ bool CreateAdminOnlyFolder(const std::wstring& base, std::wstring& folder);
 bool RemoveInstallerFolder(const std::wstring& folder);
 
 // Removes the installer folders earlier runs left in the download's home. A
-// folder whose installer is still running cannot be removed and stays.
+// folder in use (its installer still running, or its copy held by a
+// hand-off) is left whole, with everything its installer unpacked.
 void RemoveStaleInstallerFolders(const std::wstring& home);
 
 }  // namespace kelo
