@@ -162,22 +162,20 @@ FolderTrust ProgramFolderTrust() {
 #endif
 }
 
-bool IsTrustedObject(HANDLE object, const FolderTrust& trust) {
+bool IsTrustedDescriptor(PSECURITY_DESCRIPTOR descriptor, const FolderTrust& trust) {
     PSID owner = nullptr;
-    ACL* dacl = nullptr;
-    PSECURITY_DESCRIPTOR raw = nullptr;
-    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                        &owner, nullptr, &dacl, nullptr, &raw) != ERROR_SUCCESS) {
+    BOOL defaulted = FALSE;
+    if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !Listed(owner, trust.owners))
         return false;
-    }
-    std::unique_ptr<void, LocalFreer> descriptor(raw);
-    if (!Listed(owner, trust.owners)) return false;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
-    if (!GetSecurityDescriptorControl(raw, &control, &revision)) return false;
+    if (!GetSecurityDescriptorControl(descriptor, &control, &revision)) return false;
     if (trust.requireProtectedDacl && !(control & SE_DACL_PROTECTED)) return false;
+    BOOL present = FALSE;
+    ACL* dacl = nullptr;
+    if (!GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)) return false;
     // A missing DACL grants everyone everything.
-    if (dacl == nullptr) return false;
+    if (!present || dacl == nullptr) return false;
     for (DWORD i = 0; i < dacl->AceCount; ++i) {
         void* entry = nullptr;
         if (!GetAce(dacl, i, &entry)) return false;
@@ -189,6 +187,16 @@ bool IsTrustedObject(HANDLE object, const FolderTrust& trust) {
         if (!Listed(reinterpret_cast<PSID>(&allowed->SidStart), trust.grantees)) return false;
     }
     return true;
+}
+
+bool IsTrustedObject(HANDLE object, const FolderTrust& trust) {
+    PSECURITY_DESCRIPTOR raw = nullptr;
+    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                        nullptr, nullptr, nullptr, nullptr, &raw) != ERROR_SUCCESS) {
+        return false;
+    }
+    std::unique_ptr<void, LocalFreer> descriptor(raw);
+    return IsTrustedDescriptor(raw, trust);
 }
 
 AdminOnlySecurity::AdminOnlySecurity() {
