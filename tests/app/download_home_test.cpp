@@ -73,37 +73,41 @@ TEST(DownloadHomePath, OnlyAnAbsoluteDrivePathOfPlainFoldersPasses) {
 
 enum class Who { Administrators, System, Users, Everyone, CurrentUser, Nobody };
 
-std::vector<BYTE> SidOf(Who who) {
+std::vector<BYTE> WellKnownSid(WELL_KNOWN_SID_TYPE type) {
     BYTE sid[SECURITY_MAX_SID_SIZE] = {};
     DWORD size = sizeof sid;
+    if (!CreateWellKnownSid(type, nullptr, sid, &size)) return {};
+    return std::vector<BYTE>(sid, sid + size);
+}
+
+std::vector<BYTE> CurrentUserSid() {
+    ScopedHandle token;
+    BYTE buffer[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)] = {};
+    DWORD length = 0;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive()) ||
+        !GetTokenInformation(token.Get(), TokenUser, buffer, sizeof buffer, &length))
+        return {};
+    PSID user = reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid;
+    const BYTE* bytes = static_cast<const BYTE*>(user);
+    return std::vector<BYTE>(bytes, bytes + GetLengthSid(user));
+}
+
+std::vector<BYTE> SidOf(Who who) {
     switch (who) {
         case Who::Administrators:
-            CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size);
-            break;
+            return WellKnownSid(WinBuiltinAdministratorsSid);
         case Who::System:
-            CreateWellKnownSid(WinLocalSystemSid, nullptr, sid, &size);
-            break;
+            return WellKnownSid(WinLocalSystemSid);
         case Who::Users:
-            CreateWellKnownSid(WinBuiltinUsersSid, nullptr, sid, &size);
-            break;
+            return WellKnownSid(WinBuiltinUsersSid);
         case Who::Everyone:
-            CreateWellKnownSid(WinWorldSid, nullptr, sid, &size);
-            break;
-        case Who::CurrentUser: {
-            ScopedHandle token;
-            BYTE buffer[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)] = {};
-            DWORD length = 0;
-            if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive()) ||
-                !GetTokenInformation(token.Get(), TokenUser, buffer, sizeof buffer, &length))
-                return {};
-            PSID user = reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid;
-            const BYTE* bytes = static_cast<const BYTE*>(user);
-            return std::vector<BYTE>(bytes, bytes + GetLengthSid(user));
-        }
+            return WellKnownSid(WinWorldSid);
+        case Who::CurrentUser:
+            return CurrentUserSid();
         case Who::Nobody:
             return {};
     }
-    return std::vector<BYTE>(sid, sid + GetLengthSid(sid));
+    return {};
 }
 
 enum class Kind { Allow, Deny, AllowObject };
