@@ -52,15 +52,19 @@ struct LocalFreer {
     void operator()(void* memory) const { LocalFree(memory); }
 };
 
+bool MarkForDeletion(HANDLE entry, bool mark) {
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = mark ? TRUE : FALSE;
+    return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
 bool DeleteThroughHandle(HANDLE entry, const BY_HANDLE_FILE_INFORMATION& info) {
     if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
         FILE_BASIC_INFO basic = {};
         basic.FileAttributes = (info.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_NORMAL;
         SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic);
     }
-    FILE_DISPOSITION_INFO disposition = {};
-    disposition.DeleteFile = TRUE;
-    return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+    return MarkForDeletion(entry, true);
 }
 
 // The names in the folder, read through its handle (a search by path would
@@ -82,6 +86,37 @@ std::vector<std::wstring> ChildNames(HANDLE folder) {
         }
     }
     return names;
+}
+
+// True when a file directly in the installer folder cannot be deleted now:
+// the image of an installer still running from it (the system refuses to
+// delete a mapped image, whatever the installer's current directory is) or
+// a copy a hand-off holds open. Marking a file for deletion is the test; the
+// mark is taken back at once.
+bool InstallerFolderInUse(const std::wstring& folder) {
+    ScopedHandle entry = OpenEntryNoFollow(folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (!entry.IsValid()) return GetLastError() != ERROR_FILE_NOT_FOUND;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(entry.Get(), &info)) return true;
+    // A reparse point is removed itself, never entered.
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    for (const std::wstring& name : ChildNames(entry.Get())) {
+        ScopedHandle child =
+            OpenEntryNoFollow(folder + L"\\" + name, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0);
+        if (!child.IsValid()) {
+            if (GetLastError() == ERROR_FILE_NOT_FOUND) continue;
+            return true;
+        }
+        BY_HANDLE_FILE_INFORMATION childInfo = {};
+        if (!GetFileInformationByHandle(child.Get(), &childInfo)) return true;
+        if (childInfo.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (!MarkForDeletion(child.Get(), true)) return true;
+        if (!MarkForDeletion(child.Get(), false)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -127,22 +162,20 @@ FolderTrust ProgramFolderTrust() {
 #endif
 }
 
-bool IsTrustedObject(HANDLE object, const FolderTrust& trust) {
+bool IsTrustedDescriptor(PSECURITY_DESCRIPTOR descriptor, const FolderTrust& trust) {
     PSID owner = nullptr;
-    ACL* dacl = nullptr;
-    PSECURITY_DESCRIPTOR raw = nullptr;
-    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                        &owner, nullptr, &dacl, nullptr, &raw) != ERROR_SUCCESS) {
+    BOOL defaulted = FALSE;
+    if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !Listed(owner, trust.owners))
         return false;
-    }
-    std::unique_ptr<void, LocalFreer> descriptor(raw);
-    if (!Listed(owner, trust.owners)) return false;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
-    if (!GetSecurityDescriptorControl(raw, &control, &revision)) return false;
+    if (!GetSecurityDescriptorControl(descriptor, &control, &revision)) return false;
     if (trust.requireProtectedDacl && !(control & SE_DACL_PROTECTED)) return false;
+    BOOL present = FALSE;
+    ACL* dacl = nullptr;
+    if (!GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)) return false;
     // A missing DACL grants everyone everything.
-    if (dacl == nullptr) return false;
+    if (!present || dacl == nullptr) return false;
     for (DWORD i = 0; i < dacl->AceCount; ++i) {
         void* entry = nullptr;
         if (!GetAce(dacl, i, &entry)) return false;
@@ -154,6 +187,16 @@ bool IsTrustedObject(HANDLE object, const FolderTrust& trust) {
         if (!Listed(reinterpret_cast<PSID>(&allowed->SidStart), trust.grantees)) return false;
     }
     return true;
+}
+
+bool IsTrustedObject(HANDLE object, const FolderTrust& trust) {
+    PSECURITY_DESCRIPTOR raw = nullptr;
+    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                        nullptr, nullptr, nullptr, nullptr, &raw) != ERROR_SUCCESS) {
+        return false;
+    }
+    std::unique_ptr<void, LocalFreer> descriptor(raw);
+    return IsTrustedDescriptor(raw, trust);
 }
 
 AdminOnlySecurity::AdminOnlySecurity() {
@@ -240,7 +283,10 @@ void RemoveStaleInstallerFolders(const std::wstring& home) {
     HANDLE search = FindFirstFileW((home + L"\\" + kInstallerFolderPrefix + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        if (IsInstallerFolderName(found.cFileName)) RemoveInstallerFolder(home + L"\\" + found.cFileName);
+        if (!IsInstallerFolderName(found.cFileName)) continue;
+        const std::wstring folder = home + L"\\" + found.cFileName;
+        // Its installer may be unpacking into the folder's Temp right now.
+        if (!InstallerFolderInUse(folder)) RemoveInstallerFolder(folder);
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }

@@ -38,9 +38,12 @@ FolderTrust TrustIncludingCurrentUser();
 // or in a build for Wine TrustIncludingCurrentUser().
 FolderTrust ProgramFolderTrust();
 
-// True when the object's owner and every entry of its DACL are ones the trust
-// names (deny entries aside) and the DACL is protected where required.
-// `object` needs READ_CONTROL.
+// True when the descriptor's owner and every entry of its DACL are ones the
+// trust names (deny entries aside) and the DACL is protected where required.
+// A NULL or missing DACL, which grants everyone everything, is refused.
+bool IsTrustedDescriptor(PSECURITY_DESCRIPTOR descriptor, const FolderTrust& trust);
+// The same for the security descriptor of a file or folder handle opened
+// with READ_CONTROL.
 bool IsTrustedObject(HANDLE object, const FolderTrust& trust);
 
 // A security descriptor owned by Administrators whose DACL is protected
@@ -81,7 +84,8 @@ bool CreateAdminOnlyFolder(const std::wstring& base, std::wstring& folder);
 bool RemoveInstallerFolder(const std::wstring& folder);
 
 // Removes the installer folders earlier runs left in the download's home. A
-// folder whose installer is still running cannot be removed and stays.
+// folder in use (its installer still running, or its copy held by a
+// hand-off) is left whole, with everything its installer unpacked.
 void RemoveStaleInstallerFolders(const std::wstring& home);
 
 }  // namespace kelo

@@ -3,7 +3,8 @@
 # import libraries, they keep those DLLs out of the import table, so the
 # loader never looks for them beside the program before wWinMain runs; the
 # program's delay-load hook (app/delay_load.cpp) loads each from the system
-# folder by full path. KELO_DELAY_<name> names each library.
+# folder by full path. KELO_DELAY_<name> names each library; KELO_DLLTOOL and
+# KELO_DLLTOOL_MACHINE make more (the tests delay-import a DLL of their own).
 if(NOT WIN32)
   return()
 endif()
@@ -12,9 +13,9 @@ get_filename_component(_triplet "${CMAKE_FIND_ROOT_PATH}" NAME)
 find_program(KELO_NM NAMES ${_triplet}-nm REQUIRED)
 find_program(KELO_DLLTOOL NAMES ${_triplet}-dlltool REQUIRED)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(_machine i386:x86-64)
+  set(KELO_DLLTOOL_MACHINE i386:x86-64)
 else()
-  set(_machine i386)
+  set(KELO_DLLTOOL_MACHINE i386)
 endif()
 set(_script "${CMAKE_SOURCE_DIR}/tools/delay-import/make_delay_lib.py")
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/delay-import")
@@ -24,7 +25,7 @@ foreach(_name crypt32 bcrypt winhttp gdiplus oleacc)
   if(NOT EXISTS "${_out}" OR "${_script}" IS_NEWER_THAN "${_out}")
     execute_process(
       COMMAND "${Python3_EXECUTABLE}" "${_script}" --nm "${KELO_NM}" --dlltool "${KELO_DLLTOOL}"
-              --machine ${_machine} --import-lib "${_implib_${_name}}" --dll ${_name}.dll --out "${_out}"
+              --machine ${KELO_DLLTOOL_MACHINE} --import-lib "${_implib_${_name}}" --dll ${_name}.dll --out "${_out}"
       RESULT_VARIABLE _result)
     if(NOT _result EQUAL 0)
       message(FATAL_ERROR "cannot make the delay-import library for ${_name}.dll")

@@ -98,9 +98,18 @@ TEST(DllSearch, PlantedDllIsNotLoadedOnceRestricted) {
         bool windowsOnly;
     } cases[] = {
         {L"plain", true, 0, false},  // the fault, shown by this fixture
-        {L"plain", false, 0, false},   {L"restricted", true, 1, false}, {L"restricted", false, 1, false},
-        {L"fallback", false, 1, true}, {L"fallback", true, 0, false},  // the fallback's known limit: the
-                                                                       // program's folder is still searched
+        {L"plain", false, 0, false},
+        {L"restricted", true, 1, false},
+        {L"restricted", false, 1, false},
+        {L"fallback", false, 1, true},
+        // The fallback's known limit: the program's folder is still searched.
+        {L"fallback", true, 0, false},
+        // What the program loads by itself: by full path from the system
+        // folder, whatever the search allows.
+        {L"fullpath", true, 1, false},
+        {L"fullpath", false, 1, false},
+        {L"delayed", true, 1, false},
+        {L"delayed", false, 1, false},
     };
     for (const Case& c : cases) {
         if (c.windowsOnly && wine) continue;

@@ -13,6 +13,7 @@
 
 #include "app/admin_folder.h"
 #include "app/app_config.h"
+#include "app/download_home.h"
 #include "app/download_run.h"
 #include "app/install_page.h"
 #include "app/system_services.h"
@@ -331,6 +332,23 @@ TEST_F(InstallWorker, UsersTempIsNeverTouched) {
     EXPECT_EQ(EntriesIn(userTemp), 3) << "nothing was added to the user's TEMP";
 }
 
+// What a run shows when nothing may be written: the download's failure texts.
+const std::vector<std::wstring> kNothingWrittenTexts = {L"下载安装文件失败,错误:下载任务创建失败",
+                                                        L"下载安装文件失败，请重试。"};
+
+std::vector<std::wstring> StageTexts(const RecordingView& view) {
+    std::vector<std::wstring> texts;
+    for (const RecordingView::Stage& stage : view.Stages()) texts.push_back(stage.text);
+    return texts;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 // A home that is not administrators-only (here: made before the program,
 // readable by everyone) or a path that is no folder: the run fails with the
 // download's failure texts and writes nothing.
@@ -351,15 +369,50 @@ TEST_F(InstallWorker, HomeThatCannotBeMadeSafeFailsTheRunAndWritesNothing) {
         WorkerEnvironment env = Env(base_);
         env.downloadBase = c.base;
         EXPECT_EQ(RunInstallWorker(view, env), WorkerDownloadFailed);
-        std::vector<std::wstring> texts;
-        for (const RecordingView::Stage& stage : view->Stages()) texts.push_back(stage.text);
-        EXPECT_EQ(texts, (std::vector<std::wstring>{L"下载安装文件失败,错误:下载任务创建失败",
-                                                    L"下载安装文件失败，请重试。"}));
+        EXPECT_EQ(StageTexts(*view), kNothingWrittenTexts);
         EXPECT_TRUE(view->InstallerPath().empty());
         EXPECT_EQ(view->Completions(), 0);
     }
     EXPECT_EQ(EntriesIn(home), 0);
     EXPECT_FALSE(PathExists(Base() + L"\\missing", false));
+}
+
+// The download or its record as a second name (a hard link) of a file a
+// user can write: the elevated run would write those bytes for the user, so
+// it fails and writes nothing.
+TEST_F(InstallWorker, LinkedDownloadOrRecordFailsTheRunAndWritesNothing) {
+    const std::string md5 = PackageMd5();
+    const std::string outside = folder_ + "users-file.bin";
+    const struct Case {
+        const char* name;
+        std::string fileName;
+        std::string content;
+    } cases[] = {
+        // Of the package's size, so the downloader would write into it.
+        {"download", "Kelo_" + md5 + ".exe", std::string(static_cast<size_t>(PackageSize()), 'u')},
+        {"record", "Kelo_" + md5 + ".exe.parts", "the user's record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            DownloadHome home;
+            ASSERT_TRUE(home.Open(Base(), TrustIncludingCurrentUser(), true));
+        }
+        std::ofstream(outside, std::ios::binary) << c.content;
+        const std::string linked = Home() + c.fileName;
+        ASSERT_TRUE(CreateHardLinkA(linked.c_str(), outside.c_str(), nullptr)) << GetLastError();
+        EXPECT_FALSE(IsAbsentOrPlainFile(AnsiToWide(linked)));
+
+        auto view = std::make_shared<RecordingView>();
+        EXPECT_EQ(RunInstallWorker(view, Env(base_)), WorkerDownloadFailed);
+
+        EXPECT_EQ(StageTexts(*view), kNothingWrittenTexts);
+        EXPECT_TRUE(view->InstallerPath().empty());
+        EXPECT_TRUE(ReadBytes(outside) == c.content) << "the user's file is as it was";
+        EXPECT_EQ(EntriesIn(Home()), 1) << "nothing was added to the home";
+        DeleteFileA(linked.c_str());
+        DeleteFileA(outside.c_str());
+    }
 }
 
 // What the shipped program runs with, read from where the program gets it.

@@ -208,11 +208,36 @@ TEST_F(CheckToStart, NextRunRemovesTheFolderAnEarlierRunStartedFrom) {
     InstallAndWait(first);
     const std::wstring firstFolder = first.substr(0, first.rfind(L'\\'));
     ASSERT_TRUE(FileExists(first));
+    ASSERT_TRUE(testing::WriteTextFile(firstFolder + L"\\Temp\\left.dat", "left"));
 
-    // A run in progress holds its copy; a folder of another name is not ours.
+    // An installer still running (the stand-in stalls) with what it unpacked
+    // into its TEMP; it need not keep its folder as current directory. A run
+    // in progress that holds its copy, and a folder of another name, which is
+    // not ours.
+    std::wstring runningFolder;
+    ASSERT_TRUE(CreateAdminOnlyFolder(base_, runningFolder));
+    const std::wstring running = runningFolder + L"\\Kelo_y.exe";
+    ASSERT_TRUE(CopyFileW(WindowsPath(KELO_STAND_IN_INSTALLER).c_str(), running.c_str(), TRUE));
+    ASSERT_TRUE(CreateDirectoryW((runningFolder + L"\\Temp").c_str(), nullptr));
+    ASSERT_TRUE(testing::WriteTextFile(runningFolder + L"\\Temp\\unpacked.dat", "unpacked"));
+    std::wstring commandLine = InstallerCommandLine(running, window_.WindowHandle(),
+                                                    scratch_.Path() + L"\\KeloVoice\\", false, false) +
+                               L" /standin_mode stall";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               scratch_.Path().c_str(), &startup, &created));
+    ScopedProcessInfo installer;
+    installer.Adopt(created);
+    window_.ClearEvents();
+    ASSERT_TRUE(PumpMessagesUntil([this] { return window_.Events().size() >= 4; }, kTimeoutMs));
+
     std::wstring held;
     ASSERT_TRUE(CreateAdminOnlyFolder(base_, held));
     ASSERT_TRUE(testing::WriteTextFile(held + L"\\Kelo_x.exe", "x"));
+    ASSERT_TRUE(CreateDirectoryW((held + L"\\Temp").c_str(), nullptr));
+    ASSERT_TRUE(testing::WriteTextFile(held + L"\\Temp\\unpacked.dat", "unpacked"));
     ScopedHandle holding = OpenHeldForReading(held + L"\\Kelo_x.exe");
     ASSERT_TRUE(holding.IsValid());
     ASSERT_TRUE(CreateDirectoryW((base_ + L"\\KeloOther").c_str(), nullptr));
@@ -220,8 +245,14 @@ TEST_F(CheckToStart, NextRunRemovesTheFolderAnEarlierRunStartedFrom) {
     RemoveStaleInstallerFolders(base_);
 
     EXPECT_FALSE(FileExists(firstFolder));
+    EXPECT_EQ(ReadFileBytes(runningFolder + L"\\Temp\\unpacked.dat"), "unpacked") << "installer running";
+    EXPECT_EQ(ReadFileBytes(held + L"\\Temp\\unpacked.dat"), "unpacked") << "copy held by a hand-off";
+    EXPECT_TRUE(FileExists(running));
     EXPECT_TRUE(FileExists(held + L"\\Kelo_x.exe"));
     EXPECT_TRUE(FileExists(base_ + L"\\KeloOther"));
+
+    TerminateProcess(installer.process.Get(), 9);
+    ASSERT_EQ(WaitForSingleObject(installer.process.Get(), kTimeoutMs), WAIT_OBJECT_0);
     holding.Reset();
     RemoveStaleInstallerFolders(base_);
     EXPECT_EQ(FolderEntries(base_), std::vector<std::wstring>{L"KeloOther"});

@@ -140,7 +140,8 @@ class ShippedExe(unittest.TestCase):
         # looked for in the image itself.
         self.assertEqual(sorted(d for d in self.image.delay_imports() if d not in DELAY_IMPORTS), [])
         for dll in sorted(DELAY_IMPORTS):
-            self.assertIn(b"\0" + dll.encode("ascii") + b"\0", self.image.data, dll + " is not imported at all")
+            # Not assertIn, whose failure message would hold the whole image.
+            self.assertTrue(b"\0" + dll.encode("ascii") + b"\0" in self.image.data, dll + " is not delay-imported")
 
     def test_dependent_load_flags(self):
         # Windows 10 (1607) and later then resolve the program's imports from

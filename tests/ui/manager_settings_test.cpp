@@ -61,10 +61,36 @@ TEST(ManagerSettings, ModuleAndResourceModule) {
     CManagerUI::SetModuleInstance(nullptr);
 }
 
-TEST(ManagerSettings, ControlPlugins) {
-    EXPECT_FALSE(CManagerUI::LoadControlPlugin(L"no-such-plugin.dll"));
-    EXPECT_FALSE(CManagerUI::LoadControlPlugin(L"kernel32.dll")) << "no CreateControl export";
+}  // namespace
+
+// This test program is a control plug-in too, found beside itself by name as
+// a planted DLL would be.
+extern "C" __declspec(dllexport) SkinUI::CControlUI* CreateControl(const SkinUI::UiChar*) {
+    return nullptr;
+}
+
+namespace {
+
+TEST(ManagerSettings, ControlPluginsOnlyByAbsolutePath) {
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    const std::wstring path = self;
+    const std::wstring name = path.substr(path.rfind(L'\\') + 1);
+    std::wstring system(MAX_PATH, L'\0');
+    system.resize(GetSystemDirectoryW(&system[0], MAX_PATH));
+    for (const std::wstring& refused :
+         {name, L".\\" + name, path.substr(2), std::wstring(L"no-such-plugin.dll"),
+          std::wstring(L"kernel32.dll"), system + L"\\kernel32.dll", system + L"\\no-such-plugin.dll"}) {
+        EXPECT_FALSE(CManagerUI::LoadControlPlugin(refused.c_str()))
+            << std::string(refused.begin(), refused.end());
+    }
     EXPECT_EQ(CManagerUI::ControlPlugins().GetSize(), 0);
+    EXPECT_TRUE(CManagerUI::LoadControlPlugin(path.c_str()));
+    ASSERT_EQ(CManagerUI::ControlPlugins().GetSize(), 1);
+    EXPECT_EQ(CManagerUI::ControlPlugins().GetAt(0), reinterpret_cast<void*>(&CreateControl));
+}
+
+TEST(ManagerSettings, WindowHslDefaults) {
     const SkinUI::WindowHslSetting hsl = CManagerUI::WindowHsl();
     EXPECT_EQ(hsl.hue, 180);
     EXPECT_EQ(hsl.saturation, 100);

@@ -19,6 +19,13 @@ ProcessSettings& Settings() {
     return settings;
 }
 
+// "X:\..." or "\\server\share\...": a path the loader takes as it is.
+bool IsAbsolutePath(const UiChar* file) {
+    const bool drive = ((file[0] >= L'A' && file[0] <= L'Z') || (file[0] >= L'a' && file[0] <= L'z')) &&
+                       file[1] == L':' && file[2] == L'\\';
+    return drive || (file[0] == L'\\' && file[1] == L'\\');
+}
+
 void PublishResourceModule() {
     SkinSources::SetResourceModule(CManagerUI::ResourceModule());
 }
@@ -90,8 +97,10 @@ const PtrArray& CManagerUI::ControlPlugins() {
 }
 
 bool CManagerUI::LoadControlPlugin(const UiChar* file) {
-    if (file == nullptr) return false;
-    HMODULE module = LoadLibraryW(file);
+    // The program runs elevated: a bare or relative name would be searched
+    // for beside it and in the current directory, where anyone may put one.
+    if (file == nullptr || !IsAbsolutePath(file)) return false;
+    HMODULE module = LoadLibraryExW(file, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr) return false;
     FARPROC create = GetProcAddress(module, "CreateControl");
     if (create == nullptr) {

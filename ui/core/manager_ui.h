@@ -146,6 +146,7 @@ public:
     static CSkinArchive* OpenSkinArchive();
     // "CreateControl" functions of loaded control plug-ins.
     static const PtrArray& ControlPlugins();
+    // `file` must be an absolute path; a bare or relative name is refused.
     static bool LoadControlPlugin(const UiChar* file);
 
     // ---- Window binding, control tree, notifications, window settings ----
