@@ -265,29 +265,39 @@ void CALLBACK Record(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG 
     g_seen.push_back(seen);
 }
 
-TEST_F(AccessibleWindowTest, ChangesRaiseWinEvents) {
+bool Seen(DWORD event, const wchar_t* name) {
+    for (const SeenEvent& e : g_seen) {
+        if (e.event == event && e.name == name) return true;
+    }
+    return false;
+}
+
+// Records the window's events in g_seen from now on.
+HWINEVENTHOOK HookEventsOf(HWND frame) {
     g_seen.clear();
     g_hooked = frame;
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, Record,
-                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    return SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, Record,
+                           GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+}
+
+TEST_F(AccessibleWindowTest, ChangesRaiseWinEvents) {
+    HWINEVENTHOOK hook = HookEventsOf(frame);
     ASSERT_NE(hook, nullptr);
+    // The window takes the keyboard: the first tab stop is announced.
+    SetFocus(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Seen(EVENT_OBJECT_FOCUS, L"好"); }));
+    g_seen.clear();
     CManagerUI& manager = window->Manager();
     manager.FocusControl(window->Find(L"web"));
     static_cast<COptionUI*>(window->Find(L"tick")->InterfaceFor(L"Option"))->Select(false);
     window->Find(L"tip")->SetText(L"正在下载");
     static_cast<CProgressUI*>(window->Find(L"bar")->InterfaceFor(L"Progress"))->SetValue(40);
     window->Find(L"close")->SetVisible(false);
-    auto has = [](DWORD event, const wchar_t* name) {
-        for (const SeenEvent& e : g_seen) {
-            if (e.event == event && e.name == name) return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(PumpUntil([&] { return has(EVENT_OBJECT_HIDE, L"关闭"); }));
+    EXPECT_TRUE(PumpUntil([&] { return Seen(EVENT_OBJECT_HIDE, L"关闭"); }));
     UnhookWinEvent(hook);
-    ASSERT_TRUE(has(EVENT_OBJECT_FOCUS, L"网站"));
-    EXPECT_TRUE(has(EVENT_OBJECT_STATECHANGE, L"同意"));
-    EXPECT_TRUE(has(EVENT_OBJECT_NAMECHANGE, L"正在下载"));
+    ASSERT_TRUE(Seen(EVENT_OBJECT_FOCUS, L"网站"));
+    EXPECT_TRUE(Seen(EVENT_OBJECT_STATECHANGE, L"同意"));
+    EXPECT_TRUE(Seen(EVENT_OBJECT_NAMECHANGE, L"正在下载"));
     bool valueSeen = false;
     for (const SeenEvent& e : g_seen) {
         if (e.event == EVENT_OBJECT_FOCUS) {
@@ -299,6 +309,49 @@ TEST_F(AccessibleWindowTest, ChangesRaiseWinEvents) {
         if (e.event == EVENT_OBJECT_VALUECHANGE) valueSeen = valueSeen || e.value == L"40%";
     }
     EXPECT_TRUE(valueSeen);
+}
+
+// A control focused while the user works in another program (立即使用
+// appearing at the end of an install) must not pull the reader away; it is
+// announced when the window gets the keyboard.
+TEST_F(AccessibleWindowTest, FocusIsAnnouncedOnlyWhileTheWindowHasTheKeyboard) {
+    HWINEVENTHOOK hook = HookEventsOf(frame);
+    ASSERT_NE(hook, nullptr);
+    SetFocus(nullptr);
+    ASSERT_NE(GetFocus(), frame);
+    CManagerUI& manager = window->Manager();
+    manager.FocusControl(window->Find(L"web"));
+    // Raised after the focus change: once it arrives, a focus event would have.
+    window->Find(L"tip")->SetText(L"安装成功");
+    EXPECT_TRUE(PumpUntil([&] { return Seen(EVENT_OBJECT_NAMECHANGE, L"安装成功"); }));
+    EXPECT_FALSE(Seen(EVENT_OBJECT_FOCUS, L"网站"));
+
+    SetFocus(frame);
+    EXPECT_TRUE(PumpUntil([&] { return Seen(EVENT_OBJECT_FOCUS, L"网站"); }));
+    manager.FocusControl(window->Find(L"ok"));
+    EXPECT_TRUE(PumpUntil([&] { return Seen(EVENT_OBJECT_FOCUS, L"好"); }));
+    UnhookWinEvent(hook);
+}
+
+TEST_F(AccessibleWindowTest, SelectGivesTheFocusOnlyToWhatCanTakeIt) {
+    CManagerUI& manager = window->Manager();
+    IAccessible* web = ChildNamed(L"网站");
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->accSelect(SELFLAG_TAKEFOCUS, Child(CHILDID_SELF)), S_OK);
+    EXPECT_EQ(manager.FocusedControl(), window->Find(L"web"));
+    EXPECT_NE(StateOf(web) & STATE_SYSTEM_FOCUSED, 0);
+    web->Release();
+
+    // Text and the bar are read, not operated; a disabled button waits.
+    window->Find(L"ok")->SetEnabled(false);
+    for (const wchar_t* name : {L"提示", L"好"}) {
+        IAccessible* object = ChildNamed(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(object->accSelect(SELFLAG_TAKEFOCUS, Child(CHILDID_SELF)), E_FAIL) << name;
+        EXPECT_EQ(manager.FocusedControl(), window->Find(L"web")) << name;
+        EXPECT_EQ(StateOf(object) & STATE_SYSTEM_FOCUSED, 0) << name;
+        object->Release();
+    }
 }
 
 }  // namespace
