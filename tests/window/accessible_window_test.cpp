@@ -28,7 +28,7 @@ const wchar_t kSkin[] =
     L"<Option name=\"tick\" float=\"true\" pos=\"10,50,26,66\" accname=\"同意\" selected=\"true\" />"
     L"<Label name=\"tip\" float=\"true\" pos=\"10,80,200,100\" text=\"提示\" />"
     L"<Label name=\"logo\" float=\"true\" pos=\"210,80,290,100\" />"
-    L"<Progress name=\"bar\" float=\"true\" pos=\"10,110,290,114\" value=\"0\" />"
+    L"<Progress name=\"bar\" float=\"true\" pos=\"10,110,290,114\" value=\"0\" accname=\"进度\" />"
     L"<Button name=\"web\" float=\"true\" pos=\"10,120,90,140\" text=\"网站\" accrole=\"link\" />"
     L"</Container></Window>";
 
@@ -137,14 +137,13 @@ TEST_F(AccessibleWindowTest, ChildrenAreTheControlsAUserReadsOrOperates) {
         {L"关闭", ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSABLE},
         {L"同意", ROLE_SYSTEM_CHECKBUTTON, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_CHECKED},
         {L"提示", ROLE_SYSTEM_STATICTEXT, STATE_SYSTEM_READONLY},
-        {L"", ROLE_SYSTEM_PROGRESSBAR, STATE_SYSTEM_READONLY},
+        {L"进度", ROLE_SYSTEM_PROGRESSBAR, STATE_SYSTEM_READONLY},
         {L"网站", ROLE_SYSTEM_LINK, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_LINKED},
     };
     std::vector<IAccessible*> children = Children();
     ASSERT_EQ(children.size(), std::size(expected));  // the text-less logo label is left out
     for (size_t i = 0; i < children.size(); ++i) {
-        const std::wstring name = NameOf(children[i]);
-        EXPECT_EQ(name, expected[i].name[0] != 0 ? expected[i].name : L"<none>") << i;
+        EXPECT_EQ(NameOf(children[i]), expected[i].name) << i;
         VARIANT role;
         VariantInit(&role);
         EXPECT_EQ(children[i]->get_accRole(Child(CHILDID_SELF), &role), S_OK);
@@ -344,7 +343,7 @@ TEST_F(AccessibleWindowTest, SelectGivesTheFocusOnlyToWhatCanTakeIt) {
 
     // Text and the bar are read, not operated; a disabled button waits.
     window->Find(L"ok")->SetEnabled(false);
-    for (const wchar_t* name : {L"提示", L"好"}) {
+    for (const wchar_t* name : {L"提示", L"进度", L"好"}) {
         IAccessible* object = ChildNamed(name);
         ASSERT_NE(object, nullptr) << name;
         EXPECT_EQ(object->accSelect(SELFLAG_TAKEFOCUS, Child(CHILDID_SELF)), E_FAIL) << name;
