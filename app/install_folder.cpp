@@ -27,8 +27,27 @@ size_t RootLength(const std::wstring& path) {
     return share == std::wstring::npos ? 0 : share + 1;
 }
 
+wchar_t Upper(wchar_t c) {
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 (also with the superscript digits
+// Windows counts) name devices in every folder, whatever their case and
+// whatever extension follows: "nul.txt" is the null device too.
+bool IsDeviceName(const std::wstring& name) {
+    std::wstring stem = name.substr(0, name.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    for (wchar_t& c : stem) c = Upper(c);
+    if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL") return true;
+    if (stem.size() != 4 || (stem.compare(0, 3, L"COM") != 0 && stem.compare(0, 3, L"LPT") != 0))
+        return false;
+    const wchar_t digit = stem[3];
+    return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
 bool IsAllowedName(const std::wstring& name) {
     if (name.empty() || name == L"." || name == L"..") return false;
+    if (IsDeviceName(name)) return false;
     // Windows drops a trailing dot or space, so the folder made would not be
     // the folder named.
     if (name.back() == L'.' || name.back() == L' ') return false;

@@ -2,8 +2,8 @@
 // run in (CTest runs this executable at LogPixels 96, 120, 144 and 192,
 // naming the DPI in KELO_TEST_DPI): their sizes, the places the controls
 // take clicks at, the height of their text, the percent label on the bar,
-// and a move to a monitor of twice the DPI (WM_DPICHANGED, which the test
-// sends: Wine never does) and back.
+// the install folder's tooltip, and a move to a monitor of twice the DPI
+// (WM_DPICHANGED, which the test sends: Wine never does) and back.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app_config.h"
 #include "app/error_form.h"
 #include "app/install_form.h"
+#include "app/scoped_handle.h"
 #include "ui/controls/control_ui.h"
 #include "ui/core/dpi_scale.h"
 #include "ui/core/window_dpi.h"
@@ -191,6 +193,60 @@ TEST(HighDpi, PercentLabelRidesOnTheEndOfTheScaledFill) {
         // Just above the bar, as at 96 DPI.
         EXPECT_EQ(label.bottom, bar.top - ScaleForDpi(2, dpi)) << percent << "%";
     }
+}
+
+// The values an earlier installation left, which the install window reads;
+// removed again at the end.
+class StoredInstallation {
+public:
+    explicit StoredInstallation(const std::wstring& folder) {
+        ScopedRegKey key;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                            key.Receive(), nullptr) != ERROR_SUCCESS)
+            return;
+        Set(key.Get(), kDisplayNameValue, L"Kelo语音");
+        Set(key.Get(), kInstallDirValue, folder);
+    }
+    ~StoredInstallation() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey); }
+    StoredInstallation(const StoredInstallation&) = delete;
+    StoredInstallation& operator=(const StoredInstallation&) = delete;
+
+private:
+    static void Set(HKEY key, const wchar_t* name, const std::wstring& text) {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+};
+
+TEST(HighDpi, InstallFolderTooltipIsTheWholeFolderOnlyWhenTheFieldCutsIt) {
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring longFolder =
+        std::wstring(temp) + L"KeloVoice tooltip, a folder name long enough for the field to cut it\\";
+    ASSERT_TRUE(CreateDirectoryW(longFolder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const struct {
+        const char* what;
+        std::wstring stored;
+        bool cut;
+    } cases[] = {
+        {"a long folder stored by an earlier installation", longFolder, true},
+        // A stored folder that is gone gives the default one, which fits.
+        {"the default folder", longFolder + L"gone\\", false},
+    };
+    for (const auto& c : cases) {
+        StoredInstallation stored(c.stored);
+        InstallWindow window;
+        ASSERT_NE(window.frame, nullptr);
+        CControlUI* field = window.Manager().FindControl(L"install_path");
+        const std::wstring shown = field->GetText().Data();
+        if (c.cut) {
+            EXPECT_EQ(shown, longFolder) << c.what;
+        } else {
+            EXPECT_NE(shown.find(L"\\Brightfen\\KeloVoice\\"), std::wstring::npos) << c.what;
+        }
+        EXPECT_EQ(std::wstring(field->ToolTip().Data()), c.cut ? shown : std::wstring()) << c.what;
+    }
+    RemoveDirectoryW(longFolder.c_str());
 }
 
 template <class Window>

@@ -26,9 +26,11 @@ CLIENT = None
 
 # MSAA numbers (oleacc.h).
 PUSHBUTTON, CHECKBUTTON, STATICTEXT, LINK, PROGRESSBAR, CLIENT_ROLE = 0x2B, 0x2C, 0x29, 0x1E, 0x30, 0x0A
-UNAVAILABLE, FOCUSED, CHECKED, INVISIBLE, FOCUSABLE, LINKED = 0x1, 0x4, 0x10, 0x8000, 0x100000, 0x400000
+UNAVAILABLE, FOCUSED, CHECKED, READONLY, INVISIBLE, FOCUSABLE, LINKED = (0x1, 0x4, 0x10, 0x40, 0x8000, 0x100000,
+                                                                        0x400000)
 EVENT_SHOW, EVENT_HIDE, EVENT_FOCUS, EVENT_STATE, EVENT_NAME, EVENT_VALUE = 0x8002, 0x8003, 0x8005, 0x800A, 0x800C, 0x800E
 E_FAIL = 0x80004005
+TITLE = "Kelo语音安装程序"
 
 # What the install page shows a screen reader at start: name -> (skin control,
 # role, states that must be set, states that must be clear).
@@ -47,6 +49,7 @@ INSTALL_PAGE = [
     ("开机自动启动", "autorun", CHECKBUTTON, INVISIBLE, CHECKED | FOCUSABLE),
     ("取消", "download_cancel", PUSHBUTTON, INVISIBLE, FOCUSABLE),
     ("立即使用", "step_up", PUSHBUTTON, INVISIBLE, FOCUSABLE),
+    ("安装进度", "install_propress", PROGRESSBAR, INVISIBLE | READONLY, FOCUSABLE),
 ]
 
 
@@ -112,6 +115,7 @@ class ScreenReaderView(unittest.TestCase):
         answer, _ = client.tree()
         self.assertEqual(answer["hr"], 0, "AccessibleChildren")
         self.assertEqual(answer["root"]["role"], CLIENT_ROLE)
+        self.assertEqual(answer["root"]["name"], TITLE)
         self.assertEqual(answer["root"]["children"], len(answer["children"]))
         skin = e2e.SKINS["install"]
         for name, control, role, present, absent in INSTALL_PAGE:
@@ -134,6 +138,9 @@ class ScreenReaderView(unittest.TestCase):
         for child in answer["children"]:
             if not child["state"] & INVISIBLE:
                 self.assertNotEqual(child["name"], "", "a visible control without a name: %s" % child)
+        # Nothing clicked or typed yet: Enter would install.
+        self.assertEqual((answer["focus"] or {}).get("name"), "立即安装", answer["focus"])
+        self.assertTrue(children["立即安装"]["state"] & FOCUSED, children["立即安装"])
 
         # Tab moves the focus; the hook sees each move, and the tree agrees.
         # A click on an empty spot of the page; the pointer stays there, over
@@ -164,22 +171,43 @@ class ScreenReaderView(unittest.TestCase):
                                              for e in named(seen, EVENT_STATE, "立即安装")), 10, "install enabled")
 
         # 立即安装's default action starts the install: the download page,
-        # then the bar's value changes as the download runs.
+        # the tip's text announced as it changes, then the bar's value
+        # changes as the download runs. The client keeps 立即安装's object.
+        self.assertTrue(client.ask("hold 立即安装")["found"])
         self.assertEqual(client.ask("do 立即安装")["hr"], 0)
+
+        def tip_named(e):
+            return (e["event"] == EVENT_NAME and e.get("element", {}).get("role") == STATICTEXT
+                    and e["element"]["name"].startswith(("正在连接服务器", "下载资源")))
+
         events = client.events_until(
             lambda seen: any(e["element"]["value"] not in ("", "0%") for e in seen if e["event"] == EVENT_VALUE
-                             and "element" in e), 90, "the bar moving")
+                             and "element" in e) and any(tip_named(e) for e in seen), 90,
+            "the bar moving and the tip's new text")
         self.assertTrue(named(events, EVENT_SHOW, "取消") or named(events, EVENT_SHOW, "立即使用"), events)
+        tip = next(e for e in events if tip_named(e))["element"]
+        left, top, right, bottom = skin.rects["download_tip"]
+        self.assertEqual(tip["location"], [p.window.x + left, p.window.y + top, right - left, bottom - top])
         _, children = client.tree()
         self.assertTrue(children["立即安装"]["state"] & INVISIBLE)
+        held = client.ask("held")["held"]
+        self.assertEqual((held["name_hr"], held["name"]), (0, "立即安装"))
+        self.assertTrue(held["state"] & INVISIBLE, held)
         bar = [c for c in client.tree()[0]["children"] if c["role"] == PROGRESSBAR][0]
-        self.assertFalse(bar["state"] & INVISIBLE)
+        self.assertEqual((bar["name"], bar["state"] & INVISIBLE), ("安装进度", 0))
         self.assertNotEqual(bar["value"], "0%")
         self.assertTrue(os.path.exists(service.download), "the worker wrote nothing")
 
         # The close button's default action ends the program as a click does.
         self.assertEqual(client.ask("do 关闭")["hr"], 0)
         self.assertEqual(p.wait_exit(30), 0)
+        # The object the client kept answers a failure, and the client lives on.
+        held = client.ask("held")["held"]
+        self.assertGreaterEqual(held["name_hr"], 0x80000000, held)
+        self.assertGreaterEqual(held["role_hr"], 0x80000000, held)
+        self.assertEqual(held["name"], "")
+        self.assertEqual(client.ask("wait 10"), {})
+        self.assertIsNone(client.process.poll())
 
 
 def main():

@@ -28,6 +28,7 @@ def hex_rgba(text):
 
 
 BRAND = hex_rgba("#00B496")
+LINK = hex_rgba("#007D68")
 WHITE = (255, 255, 255, 255)
 
 # Class and start visibility of every control the install window's
@@ -63,7 +64,8 @@ INSTALL_CONTROLS = {
 }
 
 # Texts of the download page (the others lie on the install page or the window).
-DOWNLOAD_TEXTS = {"download_tip", "install_tip", "error_tip", "取消", "如安装遇到问题，您也可以前往", "下载最新版本"}
+DOWNLOAD_TEXTS = {"download_tip", "install_tip", "error_tip", "取消", "如安装遇到问题，您也可以前往", "www.kelovoice.com",
+                  "下载最新版本"}
 
 DOWNLOAD_PAGE_START = {"download_tip": 1, "install_tip": 0, "error_tip": 0, "progress_tip": 1,
                        "install_propress": 1, "download_cancel": 0, "download_retry": 0, "step_up": 0,
@@ -85,19 +87,27 @@ def contrast(a, b):
     return (la + 0.05) / (lb + 0.05)
 
 
-def grey_texts(skin, xml):
-    """(text, colour, window rect) of every text drawn in a grey (a colour
-    without a hue); a control inside a page is placed relative to it."""
+# The states a text colour is drawn in, with the skin-render event that shows it.
+TEXT_STATES = {"textcolor": None, "hottextcolor": "mouseenter", "pushedtextcolor": "buttondown"}
+
+
+def small_texts(skin, xml):
+    """(text, control name, colour attribute, colour, window rect) of every
+    text a skin draws in a colour other than white (the captions on the
+    coloured buttons); a control inside a page is placed relative to it. The
+    error text keeps the orange the product fixes."""
     found = []
 
     def walk(element, offset):
         pos = element.get("pos")
         rect = tuple(int(v) for v in pos.split(",")) if pos else None
-        colour = element.get("textcolor")
-        if rect and colour:
+        for attribute in TEXT_STATES:
+            colour = element.get(attribute)
+            if not rect or not colour or element.get("name") == "error_tip":
+                continue
             rgb = hex_rgba("#" + colour[-6:])
-            if max(rgb[:3]) - min(rgb[:3]) <= 0x18 and rgb[:3] != (255, 255, 255):
-                found.append((element.get("text") or element.get("name"), rgb,
+            if rgb[:3] != (255, 255, 255):
+                found.append((element.get("text") or element.get("name"), element.get("name"), attribute, rgb,
                               (rect[0] + offset[0], rect[1] + offset[1], rect[2] + offset[0], rect[3] + offset[1])))
         inner = offset
         if element.tag == "Container" and rect:
@@ -313,17 +323,38 @@ def main():
                 check(changed >= (rr - l) + (b - t), "%s (%s) shows the keyboard focus: %d pixels change"
                       % (name, xml, changed))
 
-        # Grey texts are dark enough to read at their small sizes: at least
+        # Small texts, grey or coloured, are dark enough to read: at least
         # 4.5:1 against the background they stand on (the most common colour
-        # of their rectangle on the page that shows them).
+        # of their rectangle on the page that shows them), the hover and
+        # pressed colours on the control's hover and pressed faces.
+        states = {}  # (xml, name, attribute) -> picture of the control in that state
+        for xml, sets, event, names in (
+                ("install_form.xml", (), "mouseenter", ("chose_path", "btn_agreement", "custom_install")),
+                ("install_form.xml", (), "buttondown", ("chose_path",)),
+                ("install_form.xml", custom, "mouseenter", ("default_install",)),
+                ("install_form.xml", download + ("download_cancel.visible=true",), "mouseenter",
+                 ("download_cancel", "btn_official_website")),
+                ("install_form.xml", download + ("download_cancel.visible=true",), "buttondown", ("download_cancel",)),
+                ("os_error.xml", (), "mouseenter", ("btn_web",))):
+            picture, _ = render(xml, *sets, events=["%s.%s" % (n, event) for n in names])
+            attribute = next(a for a, e in TEXT_STATES.items() if e == event)
+            for name in names:
+                states[(xml, name, attribute)] = picture
         for xml in ("install_form.xml", "os_error.xml"):
-            for text, rgb, (l, t, rr, b) in grey_texts(args.skin, xml):
-                download_page = xml == "install_form.xml" and t >= 9 and l >= 9 and text in DOWNLOAD_TEXTS
-                picture = backgrounds[(xml, download_page)]
+            for text, name, attribute, rgb, (l, t, rr, b) in small_texts(args.skin, xml):
+                if attribute == "textcolor":
+                    download_page = xml == "install_form.xml" and t >= 9 and l >= 9 and text in DOWNLOAD_TEXTS
+                    picture = backgrounds[(xml, download_page)]
+                else:
+                    picture = states.get((xml, name, attribute))
+                    check(picture is not None, "%s: %s of %s is not rendered in its state" % (xml, attribute, name))
+                    if picture is None:
+                        continue
                 counts = collections.Counter(pixel(picture, x, y) for x in range(l, rr) for y in range(t, b))
                 background = counts.most_common(1)[0][0]
                 ratio = contrast(rgb, background)
-                check(ratio >= 4.5, "%s: %s text %s on %s is %.2f:1" % (xml, text, rgb[:3], background[:3], ratio))
+                check(ratio >= 4.5, "%s: %s text %s (%s) on %s is %.2f:1" % (xml, text, rgb[:3], attribute,
+                                                                         background[:3], ratio))
 
         # Unsupported-system window.
         png, tree = render("os_error.xml")
@@ -337,7 +368,7 @@ def main():
             check(near(pixel(png, 432, 17), hex_rgba("#F0544C"), 4), "hot close: %s" % (pixel(png, 432, 17),))
             l, t, rr, b = tree["btn_web"][1]
             link = [pixel(png, x, y) for x in range(l, rr) for y in range(t, b)]
-            check(any(near(p, BRAND, 20) for p in link), "green link text")
+            check(any(near(p, LINK, 20) for p in link), "green link text")
 
     return finish("installer skins")
 

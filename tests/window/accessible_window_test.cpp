@@ -28,7 +28,7 @@ const wchar_t kSkin[] =
     L"<Option name=\"tick\" float=\"true\" pos=\"10,50,26,66\" accname=\"同意\" selected=\"true\" />"
     L"<Label name=\"tip\" float=\"true\" pos=\"10,80,200,100\" text=\"提示\" />"
     L"<Label name=\"logo\" float=\"true\" pos=\"210,80,290,100\" />"
-    L"<Progress name=\"bar\" float=\"true\" pos=\"10,110,290,114\" value=\"0\" />"
+    L"<Progress name=\"bar\" float=\"true\" pos=\"10,110,290,114\" value=\"0\" accname=\"进度\" />"
     L"<Button name=\"web\" float=\"true\" pos=\"10,120,90,140\" text=\"网站\" accrole=\"link\" />"
     L"</Container></Window>";
 
@@ -137,14 +137,13 @@ TEST_F(AccessibleWindowTest, ChildrenAreTheControlsAUserReadsOrOperates) {
         {L"关闭", ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSABLE},
         {L"同意", ROLE_SYSTEM_CHECKBUTTON, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_CHECKED},
         {L"提示", ROLE_SYSTEM_STATICTEXT, STATE_SYSTEM_READONLY},
-        {L"", ROLE_SYSTEM_PROGRESSBAR, STATE_SYSTEM_READONLY},
+        {L"进度", ROLE_SYSTEM_PROGRESSBAR, STATE_SYSTEM_READONLY},
         {L"网站", ROLE_SYSTEM_LINK, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_LINKED},
     };
     std::vector<IAccessible*> children = Children();
     ASSERT_EQ(children.size(), std::size(expected));  // the text-less logo label is left out
     for (size_t i = 0; i < children.size(); ++i) {
-        const std::wstring name = NameOf(children[i]);
-        EXPECT_EQ(name, expected[i].name[0] != 0 ? expected[i].name : L"<none>") << i;
+        EXPECT_EQ(NameOf(children[i]), expected[i].name) << i;
         VARIANT role;
         VariantInit(&role);
         EXPECT_EQ(children[i]->get_accRole(Child(CHILDID_SELF), &role), S_OK);
@@ -265,29 +264,39 @@ void CALLBACK Record(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG 
     g_seen.push_back(seen);
 }
 
-TEST_F(AccessibleWindowTest, ChangesRaiseWinEvents) {
+bool Seen(DWORD event, const wchar_t* name) {
+    for (const SeenEvent& e : g_seen) {
+        if (e.event == event && e.name == name) return true;
+    }
+    return false;
+}
+
+// Records the window's events in g_seen from now on.
+HWINEVENTHOOK HookEventsOf(HWND frame) {
     g_seen.clear();
     g_hooked = frame;
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, Record,
-                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    return SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, Record,
+                           GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+}
+
+TEST_F(AccessibleWindowTest, ChangesRaiseWinEvents) {
+    HWINEVENTHOOK hook = HookEventsOf(frame);
     ASSERT_NE(hook, nullptr);
+    // The window takes the keyboard: the first tab stop is announced.
+    SetFocus(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Seen(EVENT_OBJECT_FOCUS, L"好"); }));
+    g_seen.clear();
     CManagerUI& manager = window->Manager();
     manager.FocusControl(window->Find(L"web"));
     static_cast<COptionUI*>(window->Find(L"tick")->InterfaceFor(L"Option"))->Select(false);
     window->Find(L"tip")->SetText(L"正在下载");
     static_cast<CProgressUI*>(window->Find(L"bar")->InterfaceFor(L"Progress"))->SetValue(40);
     window->Find(L"close")->SetVisible(false);
-    auto has = [](DWORD event, const wchar_t* name) {
-        for (const SeenEvent& e : g_seen) {
-            if (e.event == event && e.name == name) return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(PumpUntil([&] { return has(EVENT_OBJECT_HIDE, L"关闭"); }));
+    EXPECT_TRUE(PumpUntil([&] { return Seen(EVENT_OBJECT_HIDE, L"关闭"); }));
     UnhookWinEvent(hook);
-    ASSERT_TRUE(has(EVENT_OBJECT_FOCUS, L"网站"));
-    EXPECT_TRUE(has(EVENT_OBJECT_STATECHANGE, L"同意"));
-    EXPECT_TRUE(has(EVENT_OBJECT_NAMECHANGE, L"正在下载"));
+    ASSERT_TRUE(Seen(EVENT_OBJECT_FOCUS, L"网站"));
+    EXPECT_TRUE(Seen(EVENT_OBJECT_STATECHANGE, L"同意"));
+    EXPECT_TRUE(Seen(EVENT_OBJECT_NAMECHANGE, L"正在下载"));
     bool valueSeen = false;
     for (const SeenEvent& e : g_seen) {
         if (e.event == EVENT_OBJECT_FOCUS) {
@@ -299,6 +308,49 @@ TEST_F(AccessibleWindowTest, ChangesRaiseWinEvents) {
         if (e.event == EVENT_OBJECT_VALUECHANGE) valueSeen = valueSeen || e.value == L"40%";
     }
     EXPECT_TRUE(valueSeen);
+}
+
+// A control focused while the user works in another program (立即使用
+// appearing at the end of an install) must not pull the reader away; it is
+// announced when the window gets the keyboard.
+TEST_F(AccessibleWindowTest, FocusIsAnnouncedOnlyWhileTheWindowHasTheKeyboard) {
+    HWINEVENTHOOK hook = HookEventsOf(frame);
+    ASSERT_NE(hook, nullptr);
+    SetFocus(nullptr);
+    ASSERT_NE(GetFocus(), frame);
+    CManagerUI& manager = window->Manager();
+    manager.FocusControl(window->Find(L"web"));
+    // Raised after the focus change: once it arrives, a focus event would have.
+    window->Find(L"tip")->SetText(L"安装成功");
+    EXPECT_TRUE(PumpUntil([&] { return Seen(EVENT_OBJECT_NAMECHANGE, L"安装成功"); }));
+    EXPECT_FALSE(Seen(EVENT_OBJECT_FOCUS, L"网站"));
+
+    SetFocus(frame);
+    EXPECT_TRUE(PumpUntil([&] { return Seen(EVENT_OBJECT_FOCUS, L"网站"); }));
+    manager.FocusControl(window->Find(L"ok"));
+    EXPECT_TRUE(PumpUntil([&] { return Seen(EVENT_OBJECT_FOCUS, L"好"); }));
+    UnhookWinEvent(hook);
+}
+
+TEST_F(AccessibleWindowTest, SelectGivesTheFocusOnlyToWhatCanTakeIt) {
+    CManagerUI& manager = window->Manager();
+    IAccessible* web = ChildNamed(L"网站");
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->accSelect(SELFLAG_TAKEFOCUS, Child(CHILDID_SELF)), S_OK);
+    EXPECT_EQ(manager.FocusedControl(), window->Find(L"web"));
+    EXPECT_NE(StateOf(web) & STATE_SYSTEM_FOCUSED, 0);
+    web->Release();
+
+    // Text and the bar are read, not operated; a disabled button waits.
+    window->Find(L"ok")->SetEnabled(false);
+    for (const wchar_t* name : {L"提示", L"进度", L"好"}) {
+        IAccessible* object = ChildNamed(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(object->accSelect(SELFLAG_TAKEFOCUS, Child(CHILDID_SELF)), E_FAIL) << name;
+        EXPECT_EQ(manager.FocusedControl(), window->Find(L"web")) << name;
+        EXPECT_EQ(StateOf(object) & STATE_SYSTEM_FOCUSED, 0) << name;
+        object->Release();
+    }
 }
 
 }  // namespace

@@ -296,10 +296,14 @@ public:
         const HRESULT hr = Target(child, &control);
         if (FAILED(hr)) return hr;
         if ((flags & SELFLAG_TAKEFOCUS) == 0) return DISP_E_MEMBERNOTFOUND;
+        // Static text, a hidden or a disabled control never takes the focus,
+        // and asking for it leaves the window's focus where it was.
+        if (control != nullptr) {
+            const ControlFacts facts = AccessibleTree::FactsOf(control);
+            if ((StatesFor(facts, RoleFor(facts)) & AccessibleState::Focusable) == 0) return E_FAIL;
+        }
         SetFocus(tree_->Window());
-        if (control == nullptr) return S_OK;
-        if (!control->IsVisible() || !control->IsEnabled()) return E_FAIL;
-        control->Manager()->FocusControl(control);
+        if (control != nullptr) control->Manager()->FocusControl(control);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override {

@@ -61,6 +61,10 @@ bool AccessibleWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRE
 
 void AccessibleWindow::Changed(CControlUI* control, AccessibleChange change) {
     if (control == nullptr || tree_->Manager() == nullptr) return;
+    // A reader follows the keyboard: a control focused while the window is
+    // in the background is announced when the window gets the keyboard
+    // (WM_SETFOCUS).
+    if (change == AccessibleChange::Focus && GetFocus() != tree_->Window()) return;
     switch (change) {
         case AccessibleChange::Focus: Raise(EVENT_OBJECT_FOCUS, control); break;
         case AccessibleChange::State: Raise(EVENT_OBJECT_STATECHANGE, control); break;
