@@ -163,12 +163,55 @@ bool ParseIpv6(const std::string& text, uint8_t out[16]) {
     return true;
 }
 
-// Every spelling of this machine's own address: localhost, 127.* (short
-// forms such as "127.1" included), ::1 written any way, and 127.* mapped
-// into IPv6.
+// A host of digits that libcurl takes for an IPv4 address and connects to as
+// one, read the same way: one to four parts, each decimal, octal ("0177") or
+// hex ("0x7f"), the last filling the bytes left ("127.1", "2130706433").
+bool ParseIpv4Number(const std::string& text, uint32_t& out) {
+    uint64_t parts[4] = {};
+    int count = 0;
+    size_t i = 0;
+    for (;;) {
+        if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        unsigned base = 10;
+        if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+            base = 16;
+            i += 2;
+            if (i >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+        } else if (text[i] == '0') {
+            base = 8;
+        }
+        uint64_t value = 0;
+        for (; i < text.size() && text[i] != '.'; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (!std::isxdigit(c)) return false;
+            const unsigned digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+            if (digit >= base) return false;
+            value = value * base + digit;
+            if (value > UINT32_MAX) return false;
+        }
+        parts[count++] = value;
+        if (i == text.size()) break;
+        if (count == 4) return false;
+        ++i;  // the dot
+    }
+    // The parts before the last are one byte each; the last fills the rest.
+    uint64_t address = 0;
+    for (int k = 0; k < count - 1; ++k) {
+        if (parts[k] > 0xff) return false;
+        address |= parts[k] << (8 * (3 - k));
+    }
+    if (parts[count - 1] >> (8 * (5 - count)) != 0) return false;
+    out = static_cast<uint32_t>(address | parts[count - 1]);
+    return true;
+}
+
+// Every spelling of this machine's own address: localhost, 127.* in every
+// form libcurl reads as an address ("127.1", "0x7f.1", "2130706433"), ::1
+// written any way, and 127.* mapped into IPv6.
 bool IsLoopback(const std::string& host) {
     if (host == "localhost") return true;
-    if (host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos) return true;
+    uint32_t v4 = 0;
+    if (ParseIpv4Number(host, v4)) return v4 >> 24 == 127;
     uint8_t v6[16];
     if (!ParseIpv6(host, v6)) return false;
     bool zeroPrefix = true;

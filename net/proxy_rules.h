@@ -47,9 +47,10 @@ std::string ProxyForScheme(const std::string& proxyList, const std::string& sche
 // A Windows bypass list: entries separated by ';', ',' or white space, each a
 // host pattern with '*' wildcards, optionally with a scheme ("https://*.corp")
 // and a port ("intranet:8080"). "<local>" matches host names without a dot.
-// Loopback hosts (localhost, 127.*, ::1 however written, ::ffff:127.*) are
-// always bypassed unless the list
-// holds "<-loopback>": a proxy on another machine cannot reach this one's.
+// Loopback hosts (localhost, 127.* in every numeric form libcurl reads as an
+// address, such as "0x7f.1" or "2130706433", ::1 however written,
+// ::ffff:127.*) are always bypassed unless the list holds "<-loopback>": a
+// proxy on another machine cannot reach this one's.
 class BypassList {
 public:
     explicit BypassList(const std::string& text);

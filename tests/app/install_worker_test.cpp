@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <winsock2.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "app/update_protocol.h"
 #include "net/multi_downloader.h"
 #include "recording_view.h"
+#include "tests/net/watchdog.h"
 
 namespace kelo {
 namespace {
@@ -196,6 +198,21 @@ public:
     ULONGLONG shownAt_ = 0;
 };
 
+// A socket listening on a free loopback port (Winsock started); `url` gets
+// its address with `scheme`, or stays empty when that failed.
+SOCKET ListenOnLoopback(const char* scheme, std::string& url) {
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(listener, 8) == 0 &&
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        url = std::string(scheme) + "://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    return listener;
+}
+
 // A host that accepts connections and never answers: its probe thread is
 // still running when the probe gives up.
 class SilentHost {
@@ -203,16 +220,7 @@ public:
     SilentHost() {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
-        socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int length = sizeof address;
-        if (bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(socket_, 8) != 0 ||
-            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            return;
-        }
-        url_ = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        socket_ = ListenOnLoopback("https", url_);
     }
     ~SilentHost() {
         closesocket(socket_);
@@ -241,25 +249,140 @@ TEST_F(InstallWorker, NoHostIsShownBeforeTheProbeWaitsForItsThreads) {
     EXPECT_LE(view->shownAt_ - start, 2500u);  // ...after the text was shown
 }
 
-// A service that takes eight minutes for its download-information document
-// (4 KB at 8 bytes a second): the document's deadline ends the run in the
-// failure stage, whose page offers the retry button, long before the stall
-// rule's minute.
+// An update host on plain HTTP that answers the probe at once and then sends
+// one of its documents a byte every 100 ms: ten times the stall rule's byte a
+// second, so nothing but the document's deadline ends that request. The
+// whole document (4 KB) would take seven minutes; the host closes the
+// connection after twice the deadline, so a run without a deadline fails the
+// test after a minute, not seven.
+class TricklingHost {
+public:
+    explicit TricklingHost(std::string trickledPath) : trickledPath_(std::move(trickledPath)) {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        listener_ = ListenOnLoopback("http", url_);
+        if (!url_.empty()) thread_ = std::thread([this] { Serve(); });
+    }
+    ~TricklingHost() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        closesocket(listener_);
+        WSACleanup();
+    }
+    const std::string& Url() const { return url_; }
+    // Bytes of the trickled document sent so far.
+    int Trickled() const { return trickledBytes_; }
+
+private:
+    // Whether `socket` has something to read within `ms`, or the host stops.
+    bool Readable(SOCKET socket, int ms) const {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(socket, &set);
+        timeval wait = {0, ms * 1000};
+        return select(0, &set, nullptr, nullptr, &wait) == 1;
+    }
+
+    // One connection at a time: the probe's, then the worker's documents.
+    void Serve() {
+        while (!stop_) {
+            if (!Readable(listener_, 100)) continue;
+            SOCKET client = accept(listener_, nullptr, nullptr);
+            if (client == INVALID_SOCKET) continue;
+            std::string request;
+            char buffer[2048];
+            while (!stop_ && request.find("\r\n\r\n") == std::string::npos) {
+                if (!Readable(client, 100)) continue;
+                const int got = recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                request.append(buffer, static_cast<size_t>(got));
+            }
+            const size_t from = request.find(' ') + 1;
+            const std::string path = request.substr(from, request.find(' ', from) - from);
+            Answer(client, path);
+            closesocket(client);
+        }
+    }
+
+    void Answer(SOCKET client, const std::string& path) {
+        std::string body;
+        if (path == "/pl/version_dl.html") {
+            body = R"({"update_path": "/pl/", "info": "dl_info.json", "info_64": "dl_info_64.json",)"
+                   R"( "version": "1.0.0"})";
+            // The probe's request is answered at once.
+            if (versionAnswers_++ == 0) return Send(client, body, false);
+        } else if (path == "/pl/dl_info.json" || path == "/pl/dl_info_64.json") {
+            body = R"({"size": 1000, "md5": "0123456789abcdef0123456789abcdef",)"
+                   R"( "updater": "http://127.0.0.1:1/KeloVoice_full.exe"})";
+        }
+        Send(client, body, path == trickledPath_);
+    }
+
+    void Send(SOCKET client, std::string body, bool trickle) {
+        const char* status = body.empty() ? "404 Not Found" : "200 OK";
+        if (trickle) body.insert(body.size() - 1, 4096 - body.size(), ' ');
+        const std::string head =
+            std::string("HTTP/1.1 ") + status + "\r\nContent-Type: application/json\r\n" +
+            "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+        send(client, head.data(), static_cast<int>(head.size()), 0);
+        if (!trickle) {
+            send(client, body.data(), static_cast<int>(body.size()), 0);
+            return;
+        }
+        BOOL noDelay = TRUE;  // each byte leaves when it is sent
+        setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+        const ULONGLONG giveUp = GetTickCount64() + 2000ULL * kDocumentDeadlineSeconds;
+        for (size_t sent = 0; sent < body.size() && !stop_ && GetTickCount64() < giveUp; ++sent) {
+            if (send(client, body.data() + sent, 1, 0) != 1) break;
+            ++trickledBytes_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    const std::string trickledPath_;
+    SOCKET listener_ = INVALID_SOCKET;
+    std::string url_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> trickledBytes_{0};
+    int versionAnswers_ = 0;
+};
+
+// A service that trickles one of its update documents: the document's
+// deadline ends the run in that document's failure stage, whose page offers
+// the retry button, and nothing else does earlier (the bytes keep coming).
 TEST_F(InstallWorker, ATricklingDocumentEndsInTheFailureStageWithinItsDeadline) {
-    auto view = std::make_shared<TimedView>();
-    const ULONGLONG start = GetTickCount64();
-    EXPECT_EQ(RunInstallWorker(view, Env(base_ + "/case/info-trickle")), WorkerNoDownloadInfo);
-    const ULONGLONG seconds = (view->shownAt_ - start) / 1000;
-    ASSERT_EQ(view->Stages().size(), 1u);
-    EXPECT_EQ(view->Stages()[0].kind, StageFailed);
-    EXPECT_EQ(view->Stages()[0].text, L"获取下载信息失败，请重试。");
-    StageView page;
-    ASSERT_TRUE(StageViewFor(view->Stages()[0].kind, page));
-    EXPECT_TRUE(page.retry);
-    EXPECT_GE(seconds, kDocumentDeadlineSeconds - 2u) << "the document itself was slow, not refused";
-    EXPECT_LE(seconds, kDocumentDeadlineSeconds + 10u);
-    EXPECT_EQ(view->Completions(), 0);
-    std::printf("trickling document: failure shown after %llu s\n", static_cast<unsigned long long>(seconds));
+    const struct {
+        const char* path;
+        int code;
+        const wchar_t* text;
+    } cases[] = {
+        {"/pl/version_dl.html", WorkerNoVersionInfo, L"获取版本信息失败，请重试。"},
+        {"/pl/dl_info.json", WorkerNoDownloadInfo, L"获取下载信息失败，请重试。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TricklingHost host(c.path);
+        ASSERT_FALSE(host.Url().empty());
+        test::Watchdog watchdog(std::string("trickling ") + c.path,
+                                std::chrono::seconds(3 * kDocumentDeadlineSeconds));
+        auto view = std::make_shared<TimedView>();
+        const ULONGLONG start = GetTickCount64();
+        EXPECT_EQ(RunInstallWorker(view, Env(host.Url())), c.code);
+        const ULONGLONG seconds = (view->shownAt_ - start) / 1000;
+        ASSERT_EQ(view->Stages().size(), 1u);
+        EXPECT_EQ(view->Stages()[0].kind, StageFailed);
+        EXPECT_EQ(view->Stages()[0].text, c.text);
+        StageView page;
+        ASSERT_TRUE(StageViewFor(view->Stages()[0].kind, page));
+        EXPECT_TRUE(page.retry);
+        EXPECT_GE(seconds, kDocumentDeadlineSeconds - 2u) << "the document itself was slow, not refused";
+        EXPECT_LE(seconds, kDocumentDeadlineSeconds + 10u);
+        EXPECT_GE(host.Trickled(), 8 * kDocumentDeadlineSeconds) << "the bytes kept coming";
+        EXPECT_EQ(view->Completions(), 0);
+        std::printf("trickling %s: failure shown after %llu s\n", c.path,
+                    static_cast<unsigned long long>(seconds));
+    }
 }
 
 // A run abandoned by a newer one (a retry click) leaves the window to it:

@@ -83,51 +83,63 @@ void ExpectProgressIsSane(DownloadRecorder& rec, int32_t total) {
 
 TEST(MultiDownloader, CompletesWhileAtLeastOneMirrorIsHealthy) {
     KELO_REQUIRE_SERVER();
-    const std::vector<std::vector<std::string>> mirrorSets = {
-        {"ok"},
-        {"http-ok"},
-        {"ok", "ok", "ok"},
-        {"refused", "ok"},
-        {"html404", "ok"},
-        {"short", "ok"},
-        {"long", "ok"},
-        {"norange", "ok"},
+    const struct {
+        std::vector<std::string> mirrors;
+        // Requests each mirror must have had, in order (none given: any
+        // number). A faulty mirror beside healthy ones must really have been
+        // asked, or the row shows nothing about its fault.
+        std::vector<int> askedAtLeast = {};
+    } cases[] = {
+        {{"ok"}},
+        {{"http-ok"}},
+        {{"ok", "ok", "ok"}},
+        {{"refused", "ok"}},
+        {{"html404", "ok"}, {1}},
+        {{"short", "ok"}},
+        {{"long", "ok"}},
+        {{"norange", "ok"}, {1}},
         // Bytes are written as they arrive, so a whole-file answer to a range
         // that does not start at 0 must be refused before its first byte.
-        {"ok", "norange"},
-        {"ok", "html404"},
+        {{"ok", "norange"}, {0, 1}},
+        {{"ok", "html404"}, {0, 1}},
         // Answers of another range than asked, or of another file: that
         // source fails and the others finish its units.
-        {"wrongrange", "ok", "ok"},
-        {"ok", "wrongrange"},
-        {"wrongtotal", "ok"},
+        {{"wrongrange", "ok", "ok"}, {1}},
+        {{"ok", "wrongrange"}, {0, 1}},
+        {{"wrongtotal", "ok"}, {1}},
         // Honest short answers (a server capping each one): the source keeps
-        // the whole units covered and goes on with smaller runs.
-        {"capped-250000"},
-        {"capped-250000", "ok"},
-        {"capped-150000", "capped-250000"},
+        // the whole units covered and goes on with smaller runs, also beside
+        // a healthy one.
+        {{"capped-250000"}},
+        {{"capped-250000", "ok"}, {2}},
+        {{"capped-150000", "capped-250000"}},
         // One that cannot cover a unit is given up like a failing one.
-        {"capped-50000", "ok"},
-        {"drop", "ok"},
-        {"stall", "ok"},
-        {"slow", "ok"},
+        {{"capped-50000", "ok"}, {1}},
+        {{"drop", "ok"}},
+        {{"stall", "ok"}},
+        {{"slow", "ok"}},
         // Kept-alive connections the mirror closes between units are opened
         // again; a break in the middle of a later unit ends that source.
-        {"dropkeep"},
-        {"breakkeep", "ok"},
-        {"refused", "html404", "short", "norange", "drop", "stall", "silent", "slow", "ok"},
+        {{"dropkeep"}},
+        {{"breakkeep", "ok"}},
+        {{"refused", "html404", "short", "norange", "drop", "stall", "silent", "slow", "ok"}},
     };
-    const std::string md5 = TestServer::Instance().BlobMd5(kBlobSize);
+    const TestServer& server = TestServer::Instance();
+    const std::string md5 = server.BlobMd5(kBlobSize);
     ASSERT_EQ(md5.size(), 32u);
-    for (const auto& mirrors : mirrorSets) {
+    for (const auto& c : cases) {
         std::string label;
-        for (const auto& m : mirrors) label += m + " ";
+        for (const auto& m : c.mirrors) label += m + " ";
         SCOPED_TRACE(label);
+        // Counted before and after: other rows ask the same paths.
+        std::vector<int> before;
+        for (size_t i = 0; i < c.askedAtLeast.size(); ++i)
+            before.push_back(server.RequestCount(BlobPath(c.mirrors[i])));
         test::TempDir dir;
         DownloadRecorder rec;
         const std::string path = dir.Path("Kelo_" + md5 + ".exe");
         const auto start = Clock::now();
-        EXPECT_TRUE(RunToEnd(MakeTask(path, mirrors, rec)));
+        EXPECT_TRUE(RunToEnd(MakeTask(path, c.mirrors, rec)));
         EXPECT_LT(SecondsSince(start), 30.0);
 
         const auto final = rec.Final();
@@ -137,6 +149,10 @@ TEST(MultiDownloader, CompletesWhileAtLeastOneMirrorIsHealthy) {
         ExpectProgressIsSane(rec, kBlobSize);
         std::ifstream file(path, std::ios::binary);
         EXPECT_EQ(Md5(file).HexDigest(), md5);
+        for (size_t i = 0; i < c.askedAtLeast.size(); ++i) {
+            EXPECT_GE(server.RequestCount(BlobPath(c.mirrors[i])) - before[i], c.askedAtLeast[i])
+                << c.mirrors[i] << " was not asked as often as it must be";
+        }
     }
 }
 
@@ -145,14 +161,17 @@ TEST(MultiDownloader, OnlyFaultyMirrorsEndWithAFailureInBoundedTime) {
     const struct {
         std::vector<std::string> mirrors;
         int32_t status;
+        // No mirror sends a whole unit of what it was asked for, so nothing
+        // may be counted as done (bytes of another range least of all).
+        bool nothingDone = false;
     } cases[] = {
-        {{"refused"}, DownloadNoSource},
-        {{"html404"}, DownloadNoSource},
-        {{"stall"}, DownloadNoSource},
+        {{"refused"}, DownloadNoSource, true},
+        {{"html404"}, DownloadNoSource, true},
+        {{"stall"}, DownloadNoSource, true},
         {{"refused", "html404", "short", "long", "norange", "drop", "stall", "silent"}, DownloadNoSource},
-        {{"wrongrange"}, DownloadNoSource},
-        {{"wrongrange", "wrongtotal"}, DownloadNoSource},
-        {{"capped-50000"}, DownloadNoSource},
+        {{"wrongrange"}, DownloadNoSource, true},
+        {{"wrongrange", "wrongtotal"}, DownloadNoSource, true},
+        {{"capped-50000"}, DownloadNoSource, true},
         // Right length, wrong bytes: only the digest can tell.
         {{"wrongbytes"}, DownloadBadMd5},
         {{"wrongbytes", "ok"}, DownloadBadMd5},
@@ -172,6 +191,9 @@ TEST(MultiDownloader, OnlyFaultyMirrorsEndWithAFailureInBoundedTime) {
         EXPECT_EQ(final[0].status, c.status);
         if (c.status == DownloadNoSource) {
             EXPECT_LT(final[0].done, kBlobSize);
+        }
+        if (c.nothingDone) {
+            EXPECT_EQ(final[0].done, 0);
         }
         EXPECT_EQ(rec.Calls().back().status, c.status) << "the failure is the last report";
         if (c.status == DownloadBadMd5) {

@@ -102,6 +102,15 @@ TEST(ProxyRules, FixedProxyDecisions) {
         {"proxy:8080", "", "https://localhost./", ""},
         {"proxy:8080", "", "https://LOCALHOST.:8443/", ""},
         {"proxy:8080", "", "http://127.1/", ""},
+        // Numbers libcurl reads as an IPv4 address and connects to as one.
+        {"proxy:8080", "", "http://2130706433/", ""},
+        {"proxy:8080", "", "http://0x7f.1/", ""},
+        {"proxy:8080", "", "https://0177.0.0.1:8443/", ""},
+        {"proxy:8080", "", "http://0X7F000001/", ""},
+        {"proxy:8080", "", "http://2147483649/", "http://proxy:8080"},  // 128.0.0.1
+        {"proxy:8080", "", "http://0127.0.0.1/", "http://proxy:8080"},  // 87.0.0.1
+        {"proxy:8080", "", "http://127.256/", ""},                      // 127.0.1.0
+        {"proxy:8080", "", "http://4294967296/", "http://proxy:8080"},  // no address: a name
         {"proxy:8080", "", "https://[::ffff:10.0.0.1]/", "http://proxy:8080"},
         {"proxy:8080", "", "https://[::2]/", "http://proxy:8080"},
         {"proxy:8080", "", "https://[1::1]/", "http://proxy:8080"},

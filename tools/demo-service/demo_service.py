@@ -165,10 +165,6 @@ def build_site(root, base, mirrors, package, pad_to=0, pad_seed=b"kelo padding")
         "info-size-zero": (json.dumps(dict(version)), info(size=0)),
         "info-bitness": (json.dumps({"update_path": "/pl/", "info": "a32.json", "info_64": "a64.json"}), None),
         "version-once": (json.dumps(dict(version)), info()),
-        # 4 KB at nginx's limit_rate of 8 bytes a second (see nginx_conf):
-        # eight minutes for the document. nginx's TLS buffer holds the bytes
-        # back, so the client sees the headers and then the whole body late.
-        "info-trickle": (json.dumps(dict(version)), info()[:-1].ljust(4095) + "}"),
         # Two mebibytes: more than the client takes for a document.
         "info-huge": (json.dumps(dict(version)), info()[:-1] + " " * (2 << 20) + "}"),
     }
@@ -198,7 +194,6 @@ def nginx_conf(d, root, ports, rate=""):
         # (444 closes it without a reply): a version document that cannot be
         # fetched after the host was chosen.
         location /case/version-once/ { limit_req zone=once; limit_req_status 444; }
-        location /case/info-trickle/pl/dl_info { default_type application/json; limit_rate 8; }
     }""" % (port, os.path.join(d, "server.pem"), os.path.join(d, "server.key"), root,
             ("limit_rate %s;" % rate) if rate else ""))
     return """
