@@ -1,6 +1,9 @@
 #include "ui/controls/label_ui.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
+
+// After windows.h, which it needs.
 #include <psapi.h>
 
 #include <algorithm>
