@@ -1,15 +1,18 @@
 // The installer's two real windows at the system DPI of the Wine prefix they
 // run in (CTest runs this executable at LogPixels 96, 120, 144 and 192,
 // naming the DPI in KELO_TEST_DPI): their sizes, the places the controls
-// take clicks at, the height of their text, the percent label on the bar,
-// the install folder's tooltip, and a move to a monitor of twice the DPI
-// (WM_DPICHANGED, which the test sends: Wine never does) and back.
+// take clicks at, the height of their text, the art set their images come
+// from, the tooltip's font, the percent label on the bar, the install
+// folder's tooltip, and a move to a monitor of twice the DPI (WM_DPICHANGED,
+// which the test sends: Wine never does) and back.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@
 #include "ui/controls/control_ui.h"
 #include "ui/core/dpi_scale.h"
 #include "ui/core/window_dpi.h"
+#include "ui/skin/image_entry.h"
+#include "ui/skin/image_scale.h"
+#include "ui/skin/skin_sources.h"
 
 namespace kelo {
 namespace {
@@ -169,6 +175,112 @@ TEST(HighDpi, ClicksLandOnTheScaledControlsAndTheTextIsScaled) {
     Pump();
     EXPECT_FALSE(window.Manager().FindControl(L"install_label")->IsVisible());
     EXPECT_TRUE(window.Manager().FindControl(L"download_label")->IsVisible());
+}
+
+TEST(HighDpi, ImagesComeFromTheArtSetOfTheDpi) {
+    struct ArtSet {
+        const wchar_t* suffix;
+        int percent;
+    };
+    const ArtSet sets[] = {{L"", 100}, {L"@1.5x", 150}, {L"@2x", 200}};
+    // The smallest set at least as large as the DPI: 1.5x art scaled down at
+    // 120, as it is at 144, 2x art at 192.
+    const int dpi = ExpectedDpi();
+    const ArtSet& expected = dpi <= 96 ? sets[0] : dpi <= 144 ? sets[1] : sets[2];
+    InstallWindow window;
+    ASSERT_NE(window.frame, nullptr);
+    struct Art {
+        const wchar_t* stem;
+        int width, height;  // at 1x
+    };
+    for (const Art& art : {Art{L"png/banner", 718, 232}, Art{L"png/logo", 90, 28}}) {
+        const std::wstring name = std::wstring(art.stem) + L".png";
+        const SkinUI::ImageEntry* live = window.Manager().FindImage(name.c_str());
+        ASSERT_NE(live, nullptr) << "not loaded at this DPI: " << name.c_str();
+        EXPECT_EQ(live->dpi, dpi);
+        EXPECT_EQ(live->width, SkinUI::ScaleImageValue(art.width, dpi)) << name.c_str();
+        EXPECT_EQ(live->height, SkinUI::ScaleImageValue(art.height, dpi)) << name.c_str();
+        // Pixel for pixel the expected set's file brought to the DPI, and
+        // unlike what any other set would give.
+        for (const ArtSet& set : sets) {
+            const std::wstring file = std::wstring(art.stem) + set.suffix + L".png";
+            std::vector<unsigned char> bytes;
+            ASSERT_EQ(SkinUI::ReadSkinFile(file.c_str(), 0, &bytes), SkinUI::SkinFileStatus::kOk)
+                << file.c_str();
+            std::unique_ptr<SkinUI::ImageEntry> made(
+                SkinUI::MakeImageEntry(bytes.data(), bytes.size(), live->mask, set.percent, dpi));
+            ASSERT_NE(made, nullptr) << file.c_str();
+            GdiFlush();
+            const bool same =
+                made->width == live->width && made->height == live->height &&
+                std::memcmp(made->bits, live->bits, size_t(live->width) * live->height * 4) == 0;
+            EXPECT_EQ(same, &set == &expected) << file.c_str() << " at " << dpi << " DPI";
+        }
+    }
+}
+
+// A font's height in pixels.
+int FontPixels(HFONT font) {
+    LOGFONTW log = {};
+    if (font == nullptr || GetObjectW(font, sizeof(log), &log) == 0) return 0;
+    return log.lfHeight < 0 ? -log.lfHeight : log.lfHeight;
+}
+
+TEST(HighDpi, TooltipTakesTheMessageFontOfTheSystemDpiFromTheStart) {
+    const int dpi = ExpectedDpi();
+    InstallWindow window;
+    ASSERT_NE(window.frame, nullptr);
+    // The folder field has a tooltip when it cuts the path.
+    CControlUI* field = window.Manager().FindControl(L"install_path");
+    field->SetToolTip(L"C:\\Program Files\\Brightfen\\KeloVoice");
+    struct Tip {
+        int font = 0;
+        int height = 0;
+    };
+    auto hover = [&] {
+        const RECT r = field->ItemRect();
+        POINT center = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const LPARAM at = MAKELPARAM(center.x, center.y);
+        // Wine shows the tooltip only while the pointer is over the window.
+        ClientToScreen(window.frame, &center);
+        SetCursorPos(center.x, center.y);
+        SendMessageW(window.frame, WM_MOUSEMOVE, 0, at);
+        SendMessageW(window.frame, WM_MOUSEHOVER, 0, at);
+        Pump();
+        Tip tip;
+        HWND tooltip = window.Manager().TooltipWindow();
+        if (tooltip == nullptr) return tip;
+        RECT shown = {};
+        GetWindowRect(tooltip, &shown);
+        tip.font = FontPixels(reinterpret_cast<HFONT>(SendMessageW(tooltip, WM_GETFONT, 0, 0)));
+        tip.height = shown.bottom - shown.top;
+        SendMessageW(window.frame, WM_MOUSELEAVE, 0, 0);
+        return tip;
+    };
+    const Tip atStart = hover();
+    ASSERT_GT(atStart.font, 0) << "no tooltip, or it has the system's default font";
+    // The window opened at the system DPI: the system's own message font.
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+    EXPECT_EQ(atStart.font, std::abs(metrics.lfStatusFont.lfHeight));
+    EXPECT_GE(atStart.height, atStart.font);
+
+    // The same tooltip on a 96-DPI monitor: the font dpi / 96 times smaller.
+    RECT frame;
+    GetWindowRect(window.frame, &frame);
+    RECT suggested = {frame.left, frame.top, frame.left + ScaleForDpi(718, 96),
+                      frame.top + ScaleForDpi(463, 96)};
+    SendMessageW(window.frame, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    window.Repaint();
+    const Tip at96 = hover();
+    ASSERT_GT(at96.font, 0);
+    ASSERT_GT(at96.height, 0);
+    EXPECT_NEAR(atStart.font, at96.font * dpi / 96, 1) << "at 96 DPI " << at96.font;
+    // Margins need not grow, the text does.
+    EXPECT_GE(atStart.height * 96, at96.height * dpi * 3 / 4) << "at 96 DPI " << at96.height;
+    std::printf("[ measured ] at %d DPI: tooltip font %d px, height %d px (at 96 DPI: %d px, %d px)\n", dpi,
+                atStart.font, atStart.height, at96.font, at96.height);
 }
 
 TEST(HighDpi, PercentLabelRidesOnTheEndOfTheScaledFill) {

@@ -1,6 +1,10 @@
 #include "ui/controls/label_ui.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
+
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <algorithm>
 #include <string>
@@ -267,6 +271,45 @@ TEST_F(LabelTree, EffectTextIsKeptApartAndSetWithoutRepaint) {
     }
     EXPECT_TRUE(red);
     EXPECT_TRUE(blue);
+}
+
+// The most this process has ever held in memory (Wine reports the peak
+// resident size here).
+SIZE_T PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))
+               ? counters.PeakWorkingSetSize
+               : 0;
+}
+
+TEST_F(LabelTree, EffectTextWithAFarShadowIsDrawnInsideTheLabelOnASmallScratchBitmap) {
+    // A shadow offset past the size any scratch bitmap may have: the text
+    // itself is still drawn, and only the label's own area is ever allocated
+    // (a bitmap reaching the shadow would take 1.6 GB).
+    const float offsets[][2] = {{20000.0f, 20000.0f}, {-20000.0f, 0.0f}};
+    for (const auto& offset : offsets) {
+        CLabelUI* label = Add<CLabelUI>(
+            L"pos=\"50,30,250,70\" float=\"true\" enabledeffect=\"true\" text=\"Shadow\" "
+            L"enabledshadow=\"true\" textcolor=\"#FFFF0000\" transtext=\"255\" transtext1=\"255\"");
+        label->SetShadowOffset(offset[0], offset[1]);
+        Canvas canvas(300, 100);
+        const SIZE_T peakBefore = PeakWorkingSet();
+        ASSERT_GT(peakBefore, 0u);
+        root->Paint(canvas.dc(), canvas.Whole());
+        EXPECT_LT(PeakWorkingSet() - peakBefore, SIZE_T(64) << 20) << "offset " << offset[0];
+        const InkBox ink = FindInk(canvas, canvas.Whole());
+        ASSERT_FALSE(ink.empty()) << "no effect text at offset " << offset[0];
+        EXPECT_GE(ink.left, 50);
+        EXPECT_GE(ink.top, 30);
+        EXPECT_LE(ink.right, 250);
+        EXPECT_LE(ink.bottom, 70);
+        bool red = false;
+        for (int y = ink.top; y < ink.bottom; ++y)
+            for (int x = ink.left; x < ink.right; ++x) red |= NearRgb(canvas.Pixel(x, y), 0xFF0000u);
+        EXPECT_TRUE(red) << "offset " << offset[0];
+        root->Remove(label);
+    }
 }
 
 TEST_F(LabelTree, DraggedLabelStopsAtItsParentsEdgeAndResizesToTwiceItsBorder) {

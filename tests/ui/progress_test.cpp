@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "tests/ui/controls_fixtures.h"
 #include "ui/controls/container_ui.h"
 #include "ui/controls/vertical_layout_ui.h"
@@ -52,11 +55,30 @@ TEST_F(ProgressTree, FillWidthsOnASevenHundredPixelBar) {
 }
 
 TEST_F(ProgressTree, RangeIsRepairedAndValueClampedOnlyAtPaint) {
-    CProgressUI* bar =
-        AddBar(L"float=\"true\" pos=\"0,0,700,4\" foreimage=\"png/fill.png\" min=\"10\" max=\"10\"");
+    struct Case {
+        const wchar_t* range;
+        int minimum, maximum, value, fill;
+    };
+    const Case cases[] = {
+        {L"min=\"10\" max=\"10\"", 10, 11, 10, 0},
+        // No room above the largest minimum: the range moves down a step.
+        {L"min=\"2147483647\" value=\"5\"", INT32_MAX - 1, INT32_MAX, INT32_MAX - 1, 0},
+        {L"min=\"2147483647\" max=\"2147483647\" value=\"2147483647\"", INT32_MAX - 1, INT32_MAX, INT32_MAX,
+         700},
+    };
     Canvas canvas(800, 220);
-    root->Paint(canvas.dc(), canvas.Whole());
-    EXPECT_EQ(bar->MaxValue(), 11);
+    for (const Case& c : cases) {
+        CProgressUI* repaired =
+            AddBar((std::wstring(L"float=\"true\" pos=\"0,0,700,4\" foreimage=\"png/fill.png\" ") + c.range)
+                       .c_str());
+        root->Paint(canvas.dc(), canvas.Whole());
+        EXPECT_EQ(repaired->MinValue(), c.minimum) << c.range;
+        EXPECT_EQ(repaired->MaxValue(), c.maximum) << c.range;
+        EXPECT_EQ(repaired->Value(), c.value) << c.range;
+        EXPECT_EQ(repaired->ForeImageSpec().dest.right, c.fill) << c.range;
+        root->Remove(repaired);
+    }
+    CProgressUI* bar = AddBar(L"float=\"true\" pos=\"0,0,700,4\" foreimage=\"png/fill.png\"");
     bar->SetMinValue(0);
     bar->SetMaxValue(100);
     bar->SetValue(150);

@@ -139,8 +139,10 @@ TEST_F(ControlsInput, HoverEndsWhenThePointerLeavesTheWindowAfterATooltip) {
         [&] { return manager->TooltipWindow() != nullptr && IsWindowVisible(manager->TooltipWindow()); },
         3000));
     EXPECT_NE(Btn(L"next")->State() & CButtonUI::kHot, 0u);
-    // Straight out of the window, above it.
-    MoveTo(next.x, -30);
+    // Out of the window, far off: Wine turns a move to just past an edge
+    // into a move onto the edge, which would end the hover by itself; only
+    // the leave may end it here.
+    MoveToScreen(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
     EXPECT_TRUE(PumpUntil([&] { return (Btn(L"next")->State() & CButtonUI::kHot) == 0; }, 2000));
     EXPECT_EQ(Count(L"mouseleave", L"next"), 1);
     EXPECT_FALSE(IsWindowVisible(manager->TooltipWindow()));

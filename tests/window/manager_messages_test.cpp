@@ -230,28 +230,42 @@ TEST_F(TabTest, TabCyclesForwardAndWrapsShiftTabGoesBack) {
 
 TEST_F(TabTest, TabGoesOnFromAFocusedControlThatWasDisabledOrHidden) {
     struct Case {
+        const wchar_t* focused;
         bool hide;
         bool shift;
         const wchar_t* next;
     };
-    const Case cases[] = {{false, false, L"c"}, {false, true, L"a"}, {true, false, L"c"}, {true, true, L"a"}};
-    for (const Case& c : cases) {
-        CControlUI* b = window_.Find(L"b");
-        b->SetVisible(true);
-        b->SetEnabled(true);
+    // Every answer differs from where Tab lands when the search forgets the
+    // control's place: the first tab stop going forward or once focus is
+    // gone, the last one going back.
+    const Case cases[] = {{L"b", false, false, L"c"},
+                          {L"b", false, true, L"a"},
+                          {L"b", true, false, L"c"},
+                          {L"c", true, true, L"b"}};
+    auto showAll = [this] {
+        for (const wchar_t* name : {L"b", L"c"}) {
+            window_.Find(name)->SetVisible(true);
+            window_.Find(name)->SetEnabled(true);
+        }
         PumpPending();
-        b->TakeFocus();
-        ASSERT_EQ(Focused(), L"b");
+    };
+    for (const Case& c : cases) {
+        showAll();
+        CControlUI* taken = window_.Find(c.focused);
+        taken->TakeFocus();
+        ASSERT_EQ(Focused(), c.focused);
         if (c.hide) {
-            b->SetVisible(false);
+            taken->SetVisible(false);
         } else {
-            b->SetEnabled(false);
+            taken->SetEnabled(false);
         }
         PumpPending();
         PressTab(c.shift);
-        EXPECT_EQ(Focused(), c.next) << "hidden " << c.hide << ", shift " << c.shift;
+        EXPECT_EQ(Focused(), c.next) << "from " << c.focused << ", hidden " << c.hide << ", shift "
+                                     << c.shift;
     }
     // Once focus moved on, a later Tab goes on from there as usual.
+    showAll();
     PressTab(false);
     EXPECT_EQ(Focused(), L"c");
 }

@@ -5,8 +5,9 @@
 // toward zero (718 x 463 at 144 DPI is 1077 x 694).
 //
 // Image-space lengths (an image's source rectangle and nine-grid corners)
-// follow the image's own scale instead: an image drawn at 1.5 x has 1.5
-// pixels for every pixel of its 1 x original.
+// follow the DPI the image was loaded for instead (its bitmap was resampled
+// to that DPI's size at load): an image loaded for 144 DPI has 1.5 pixels
+// for every pixel of its 1 x original, and they are rounded, not truncated.
 #pragma once
 
 #include "ui/core/painter_geometry.h"
