@@ -89,7 +89,9 @@ bool GlobMatch(const std::string& pattern, const std::string& text) {
     return p == pattern.size();
 }
 
-// Dotted IPv4 "a.b.c.d" into four bytes.
+// Dotted IPv4 "a.b.c.d" into four bytes: the only IPv4 form an IPv6 address
+// may end in ("::ffff:127.0.0.1"); a host on its own is read more loosely,
+// as libcurl does (ParseIpv4Number).
 bool ParseIpv4(const std::string& text, uint8_t out[4]) {
     int part = 0;
     size_t digits = 0;

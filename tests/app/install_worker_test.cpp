@@ -414,6 +414,13 @@ int EntriesIn(const std::string& folder) {
     return entries;
 }
 
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 // Files of the user's TEMP and TMP as any program of that user can leave them:
 // a file named like the download (of the wrong size, which the downloader
 // would delete), its progress record and another file. The elevated worker
@@ -446,12 +453,7 @@ TEST_F(InstallWorker, UsersTempIsNeverTouched) {
     EXPECT_TRUE(view->Stages().empty());
     EXPECT_EQ(view->Completions(), 1);
     EXPECT_EQ(view->InstallerPath(), AnsiToWide(Home() + "Kelo_" + md5 + ".exe"));
-    for (const auto& file : planted) {
-        std::ifstream in(userTemp + file.first, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        EXPECT_EQ(bytes.str(), file.second) << file.first;
-    }
+    for (const auto& file : planted) EXPECT_EQ(ReadBytes(userTemp + file.first), file.second) << file.first;
     EXPECT_EQ(EntriesIn(userTemp), 3) << "nothing was added to the user's TEMP";
 }
 
@@ -463,13 +465,6 @@ std::vector<std::wstring> StageTexts(const RecordingView& view) {
     std::vector<std::wstring> texts;
     for (const RecordingView::Stage& stage : view.Stages()) texts.push_back(stage.text);
     return texts;
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // A home that is not administrators-only (here: made before the program,
