@@ -219,6 +219,68 @@ TEST_F(ControlsInput, CheckBoxInTheCaptionBandTogglesInsteadOfDragging) {
     DestroyWindow(other);
 }
 
+// The window handles the second press of a double-click only after the first
+// click's work kept it busy past the double-click time, as on a loaded
+// machine: the system still pairs the presses by when they were made.
+TEST_F(ControlsInput, ADoubleClickHandledLateIsStillOneClick) {
+    TestWindow busy(
+        L"<Window size=\"200,80\"><Container bkcolor=\"#FFFFFFFF\">"
+        L"<Button name=\"install\" float=\"true\" pos=\"10,10,110,50\" />"
+        L"<Button name=\"cancel\" float=\"true\" pos=\"10,10,110,50\" visible=\"false\" />"
+        L"<Button name=\"plain\" float=\"true\" pos=\"120,10,190,50\" />"
+        L"</Container></Window>");
+    HWND other = busy.Create(nullptr, 420, 300);
+    ASSERT_NE(other, nullptr);
+    ShowWindow(other, SW_SHOW);
+    SetForegroundWindow(other);
+    UpdateWindow(other);
+    PumpUntil([&] { return GetForegroundWindow() == other; }, 3000);
+    auto clicks = [&](const wchar_t* name) {
+        int n = 0;
+        for (const auto& r : busy.notifications) n += r.type == L"click" && r.sender == name ? 1 : 0;
+        return n;
+    };
+    auto pressAndReleaseLate = [&] {
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, input, sizeof(INPUT));
+        Sleep(GetDoubleClickTime() + 200);
+        Settle();
+    };
+
+    // The first click puts cancel where install was, under the pointer.
+    POINT p = CenterOf(busy.Find(L"install"));
+    ClientToScreen(other, &p);
+    MoveToScreen(p.x, p.y);
+    Button(true);
+    Button(false);
+    ASSERT_EQ(clicks(L"install"), 1);
+    busy.Find(L"install")->SetVisible(false);
+    busy.Find(L"cancel")->SetVisible(true);
+    UpdateWindow(other);  // laid out where install was
+    pressAndReleaseLate();
+    EXPECT_EQ(clicks(L"cancel"), 0);
+
+    // Both presses on one button: the second adds no click.
+    p = CenterOf(busy.Find(L"plain"));
+    ClientToScreen(other, &p);
+    Sleep(GetDoubleClickTime());
+    MoveToScreen(p.x, p.y);
+    Button(true);
+    Button(false);
+    pressAndReleaseLate();
+    EXPECT_EQ(clicks(L"plain"), 1);
+
+    // A click made after the double-click time is a click again.
+    Sleep(GetDoubleClickTime());
+    Button(true);
+    Button(false);
+    EXPECT_EQ(clicks(L"plain"), 2);
+    DestroyWindow(other);
+}
+
 TEST_F(ControlsInput, OptionsToggleAndGroupsSelectOne) {
     ClickAt(CenterOf(Opt(L"tick")));
     EXPECT_TRUE(Opt(L"tick")->IsSelected());

@@ -33,6 +33,10 @@ bool CButtonUI::AppearedUnderPointer() const {
     return PtInRect(&item, pointer) != FALSE;
 }
 
+bool CButtonUI::SincePreviousPress(unsigned pressCount) const {
+    return Manager() != nullptr && Manager()->PressCount() > 0 && pressCount >= Manager()->PressCount() - 1;
+}
+
 void CButtonUI::SetEnabled(bool enabled) {
     CLabelUI::SetEnabled(enabled);
     if (!IsEnabled()) state_ = 0;
@@ -57,6 +61,13 @@ void CButtonUI::HandleEvent(UiEvent& event) {
             // The second press of a double-click whose first press clicked
             // this button: a double-click does what one click does.
             if (lastClickAt_ != 0 && GetTickCount() - lastClickAt_ < GetDoubleClickTime()) return;
+            // The system pairs the presses by the times they were made, so
+            // the press counts hold however long the first click's work
+            // kept the window from handling the second press: the first
+            // press clicked this button, or it came into view after it and
+            // the double-click was aimed at what stood there before.
+            if (lastClickAt_ != 0 && SincePreviousPress(lastClickPress_)) return;
+            if (ShownAt() != 0 && SincePreviousPress(PressesWhenShown())) return;
             [[fallthrough]];
         case EventButtonDown:
             // A press within the double-click time of the button coming into
@@ -84,6 +95,7 @@ void CButtonUI::HandleEvent(UiEvent& event) {
                 Repaint();
                 if (in) {
                     lastClickAt_ = GetTickCount();
+                    lastClickPress_ = Manager() != nullptr ? Manager()->PressCount() : 0;
                     Invoke();
                 }
             }

@@ -77,6 +77,8 @@ protected:
     // Came into view under the pointer less than the system's double-click
     // time ago.
     bool AppearedUnderPointer() const;
+    // A press count noted at or after the press before the current one.
+    bool SincePreviousPress(unsigned pressCount) const;
     void SetStateImage(ImageSpec* spec, const UiChar* text);
     // Draws spec over the item and paint rectangles; false when nothing was
     // drawn (no text, or no image found).
@@ -100,7 +102,8 @@ protected:
 private:
     bool hotAllowed_ = true;
     uint32_t state_ = 0;
-    DWORD lastClickAt_ = 0;  // GetTickCount() of the last click by the mouse
+    DWORD lastClickAt_ = 0;        // GetTickCount() of the last click by the mouse
+    unsigned lastClickPress_ = 0;  // the manager's press count then
     uint32_t hotBackColor_ = 0;
     uint32_t hotTextColor_ = 0;
     uint32_t pushedTextColor_ = 0;

@@ -296,6 +296,7 @@ void CControlUI::SetVisible(bool visible) {
 void CControlUI::NoteShown() {
     shownAt_ = GetTickCount();
     GetCursorPos(&shownPointer_);
+    shownAtPress_ = manager_ != nullptr ? manager_->PressCount() : 0;
 }
 
 void CControlUI::SetShownByParent(bool shown) {

@@ -98,6 +98,8 @@ public:
     DWORD ShownAt() const { return shownAt_; }
     // Where the mouse pointer was then, in screen coordinates.
     POINT PointerWhenShown() const { return shownPointer_; }
+    // The manager's press count then (CManagerUI::PressCount).
+    unsigned PressesWhenShown() const { return shownAtPress_; }
     virtual void SetShownByParent(bool shown);
     virtual bool IsEnabled() const;
     virtual void SetEnabled(bool enabled = true);
@@ -236,6 +238,7 @@ private:
     bool shownByParent_ = true;
     DWORD shownAt_ = 0;
     POINT shownPointer_ = {0, 0};
+    unsigned shownAtPress_ = 0;
     bool enabled_ = true;
     bool mouse_ = true;
     bool keyboard_ = true;

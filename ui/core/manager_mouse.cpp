@@ -105,6 +105,7 @@ void CManagerUI::OnMouseButton(UINT msg, WPARAM wParam, LPARAM lParam) {
     POINT point = PointOf(lParam);
     if (msg == WM_CONTEXTMENU || msg == WM_MOUSEWHEEL) ScreenToClient(window, &point);
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN) SetFocus(window);
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) ++tree_.presses;
     tree_.lastMousePoint = point;
 
     UiEvent event;

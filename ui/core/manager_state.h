@@ -54,6 +54,7 @@ struct ManagerTreeState {
     CControlUI* key = nullptr;
     CControlUI* tabFrom = nullptr;  // lost focus by hiding; Tab goes on after it
     POINT lastMousePoint = {-1, -1};
+    unsigned presses = 0;  // left-button presses taken, double-clicks included
 
     SIZE minInfo = {0, 0};
     SIZE maxInfo = {0, 0};

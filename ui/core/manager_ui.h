@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "ui/core/dpi_scale.h"
 #include "ui/core/accessibility/accessible_window.h"
+#include "ui/core/dpi_scale.h"
 #include "ui/core/manager_state.h"
 #include "ui/core/message_filter.h"
 #include "ui/core/ptr_array.h"
@@ -203,6 +203,10 @@ public:
     CControlUI* FocusedControl() const { return tree_.focused; }
     void FocusControl(CControlUI* control);
     POINT MousePoint() const { return tree_.lastMousePoint; }
+    // Counts left-button presses; a control notes the count when it comes
+    // into view, which orders its appearance against the user's presses
+    // however late the messages are handled.
+    unsigned PressCount() const { return tree_.presses; }
 
     void InvalidateArea(const RECT& rect);
     void InvalidateAll();
@@ -287,7 +291,9 @@ public:
 
     // Tells assistive technology what changed on a control
     // (ui/core/accessibility/).
-    void AccessibleChanged(CControlUI* control, AccessibleChange change) { accessible_.Changed(control, change); }
+    void AccessibleChanged(CControlUI* control, AccessibleChange change) {
+        accessible_.Changed(control, change);
+    }
 
 private:
     void OnMouseMove(LPARAM lParam);
