@@ -98,6 +98,7 @@ def main():
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--dpi", type=int, required=True)
     ARGS, rest = parser.parse_known_args()
+    os.environ.setdefault("KELO_UI_FAILURES", os.path.join(ARGS.work, "failures"))
     e2e.ARGS = ARGS
     shutil.rmtree(ARGS.work, ignore_errors=True)
     os.makedirs(ARGS.work)

@@ -99,15 +99,17 @@ class Program:
         if service is not None:
             environment["KELO_E2E_UPDATE_HOST"] = service.base
         environment.update(env)
+        earlier = ui.visible_windows()
         self.process = subprocess.Popen([ui.WINE_RUN, program or ARGS.program], env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         test.addCleanup(self.kill)
         self.skin = SKINS[skin]
-        self.window = ui.AppWindow(self.process, self.skin.size)
-        # The first frame is painted once the window shows; wait for the skin.
+        self.window = ui.AppWindow(self.process, self.skin.size, earlier=earlier)
+        # The first frame is painted once the window shows; wait for the skin
+        # (long: a loaded machine may take its time to start Wine's parts).
         self.window.wait_for(lambda p: ui.mismatch(p.crop(*self.frame_probe()),
                                                    self.skin.base.crop(*self.frame_probe())) < 0.05,
-                             20, "the first painted frame")
+                             60, "the first painted frame")
 
     def frame_probe(self):
         w, h = self.skin.size
@@ -556,6 +558,7 @@ def main():
     for name in ("program", "installer", "client", "skin-render", "work"):
         parser.add_argument("--" + name, required=True)
     ARGS, rest = parser.parse_known_args()
+    os.environ.setdefault("KELO_UI_FAILURES", os.path.join(ARGS.work, "failures"))
     shutil.rmtree(ARGS.work, ignore_errors=True)
     os.makedirs(ARGS.work)
     os.chmod(ARGS.work, 0o755)

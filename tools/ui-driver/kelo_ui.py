@@ -142,36 +142,69 @@ def grab_screen():
 class AppWindow:
     """The program's top-level window of a known size, found on the screen."""
 
-    def __init__(self, process, size, timeout=60):
+    def __init__(self, process, size, timeout=60, earlier=()):
+        """earlier: windows that were there before the program started (an
+        ended program's window may still be going away)."""
         self.process = process
         self.size = size
+        self.earlier = set(earlier)
         self.x = self.y = None
         self._find(timeout)
 
+    def _candidates(self):
+        """(wid, x, y) of the program's visible windows of the size."""
+        found = []
+        for wid in visible_windows():
+            if wid in self.earlier:
+                continue
+            geometry = xdotool("getwindowgeometry", "--shell", wid).stdout
+            values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+            if (int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))) == self.size:
+                found.append((wid, int(values["X"]), int(values["Y"])))
+        return found
+
     def _find(self, timeout):
+        # Wine may map a first X window for the frame and replace it with
+        # another a moment later (the layered window's alpha visual), the
+        # longer the busier the machine: the newest one counts, once it is
+        # still there after a short wait.
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.process.poll() is not None:
                 raise RuntimeError("the program ended with %s before its window appeared"
                                    % self.process.returncode)
-            for wid in xdotool("search", "--onlyvisible", "--name", "").stdout.split():
-                geometry = xdotool("getwindowgeometry", "--shell", wid).stdout
-                values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-                if (int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))) == self.size:
-                    self.wid = wid
-                    self.x, self.y = int(values["X"]), int(values["Y"])
+            found = self._candidates()
+            if found:
+                time.sleep(0.3)
+                wid, x, y = max(found, key=lambda c: int(c[0]))
+                if viewable(wid):
+                    self._wid, self.x, self.y = wid, x, y
                     return
+                continue
             time.sleep(0.2)
         raise RuntimeError("no %dx%d window appeared within %d s" % (self.size + (timeout,)))
+
+    @property
+    def wid(self):
+        return self._follow()
+
+    def _follow(self):
+        """The window's X id and place, following a replacement of the X
+        window."""
+        if not viewable(self._wid) and self.process.poll() is None:
+            found = self._candidates()
+            if found:
+                self._wid, self.x, self.y = max(found, key=lambda c: int(c[0]))
+        return self._wid
 
     def visible(self):
         """Mapped and viewable. Asks about this window alone: a search over
         all windows can fail while other programs' windows come and go."""
-        info = subprocess.run(["xwininfo", "-id", self.wid], capture_output=True, text=True)
-        return info.returncode == 0 and "IsViewable" in info.stdout
+        return viewable(self.wid)
 
     def click(self, point):
         x, y = point
+        self._follow()
         xdotool("mousemove", "--sync", self.x + x, self.y + y)
         time.sleep(0.15)  # the control sees the pointer arrive before the press
         xdotool("click", "1")
@@ -189,6 +222,7 @@ class AppWindow:
     def double_click(self, point, delay_ms=80):
         """Two presses well within the double-click time, the pointer still."""
         x, y = point
+        self._follow()
         xdotool("mousemove", "--sync", self.x + x, self.y + y)
         time.sleep(0.15)
         xdotool("click", "--repeat", "2", "--delay", delay_ms, "1")
@@ -207,8 +241,15 @@ class AppWindow:
             xdotool("key", "--clearmodifiers", name)
             time.sleep(0.15)
 
-    def title(self):
-        return xdotool("getwindowname", self.wid).stdout.strip()
+    def title(self, timeout=5):
+        """The window's name; Wine may set it on the X window a moment after
+        mapping it, so an empty one is asked again for a while."""
+        deadline = time.time() + timeout
+        while True:
+            name = xdotool("getwindowname", self.wid).stdout.strip()
+            if name or time.time() > deadline:
+                return name
+            time.sleep(0.2)
 
     def icon_sizes(self):
         """The (width, height) of each icon the window gives the desktop
@@ -226,6 +267,7 @@ class AppWindow:
         return sizes
 
     def grab(self):
+        self._follow()
         screen = grab_screen()
         w, h = self.size
         return screen.crop(self.x, self.y, self.x + w, self.y + h)
@@ -238,8 +280,33 @@ class AppWindow:
             if predicate(picture):
                 return picture
             if time.time() > deadline:
-                raise AssertionError("timed out waiting for: %s" % what)
+                raise AssertionError("timed out waiting for: %s%s" % (what, self._keep_failure(what)))
             time.sleep(interval)
+
+    def _keep_failure(self, what):
+        """Saves the whole screen and where the window was looked for, so a
+        timeout in CI shows what was there instead."""
+        folder = os.environ.get("KELO_UI_FAILURES") or tempfile.gettempdir()
+        os.makedirs(folder, exist_ok=True)
+        stem = os.path.join(folder, "timeout-%d-%s" % (int(time.time()), re.sub(r"[^A-Za-z0-9]+", "-", what)))
+        grab_screen().save(stem + "-screen.png")
+        windows = []
+        for wid in visible_windows():
+            geometry = " ".join(xdotool("getwindowgeometry", "--shell", wid).stdout.split())
+            windows.append("%s %r %s" % (wid, xdotool("getwindowname", wid).stdout.strip(), geometry))
+        with open(stem + "-windows.txt", "w") as f:
+            f.write("looked at %s at %d,%d size %dx%d\n" % ((self._wid, self.x, self.y) + tuple(self.size)))
+            f.write("\n".join(windows) + "\n")
+        return " (screen in %s-screen.png; windows: %s)" % (stem, "; ".join(windows))
+
+
+def viewable(wid):
+    info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True)
+    return info.returncode == 0 and "IsViewable" in info.stdout
+
+
+def visible_windows():
+    return xdotool("search", "--onlyvisible", "--name", "").stdout.split()
 
 
 def windows_named(name):
