@@ -30,12 +30,18 @@ const wchar_t kSkin[] =
 class ControlsInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        frame = window.Create(nullptr, kLeft, kTop);
+        frame = ShowInFront(window, kLeft, kTop);
         ASSERT_NE(frame, nullptr);
-        ShowWindow(frame, SW_SHOW);
-        SetForegroundWindow(frame);
-        UpdateWindow(frame);
-        PumpUntil([&] { return GetForegroundWindow() == frame; }, 3000);
+    }
+    // The window shown at (x, y) in front, so it gets the input.
+    static HWND ShowInFront(TestWindow& w, int x, int y) {
+        HWND shown = w.Create(nullptr, x, y);
+        if (shown == nullptr) return nullptr;
+        ShowWindow(shown, SW_SHOW);
+        SetForegroundWindow(shown);
+        UpdateWindow(shown);
+        PumpUntil([&] { return GetForegroundWindow() == shown; }, 3000);
+        return shown;
     }
     void TearDown() override {
         Release();
@@ -89,9 +95,10 @@ protected:
         const DWORD until = GetTickCount() + 60;
         PumpUntil([&] { return GetTickCount() >= until; }, 1000);
     }
-    int Count(const wchar_t* type, const wchar_t* sender) {
+    int Count(const wchar_t* type, const wchar_t* sender) { return CountIn(window, type, sender); }
+    static int CountIn(const TestWindow& w, const wchar_t* type, const wchar_t* sender) {
         int n = 0;
-        for (const auto& r : window.notifications) n += r.type == type && r.sender == sender ? 1 : 0;
+        for (const auto& r : w.notifications) n += r.type == type && r.sender == sender ? 1 : 0;
         return n;
     }
     CButtonUI* Btn(const wchar_t* name) { return static_cast<CButtonUI*>(window.Find(name)); }
@@ -191,12 +198,8 @@ TEST_F(ControlsInput, CheckBoxInTheCaptionBandTogglesInsteadOfDragging) {
         L"<CheckBox name=\"check\" float=\"true\" pos=\"10,10,90,30\" />"
         L"<Label name=\"title\" float=\"true\" pos=\"100,10,190,30\" />"
         L"</Container></Window>");
-    HWND other = captioned.Create(nullptr, 420, 300);
+    HWND other = ShowInFront(captioned, 420, 300);
     ASSERT_NE(other, nullptr);
-    ShowWindow(other, SW_SHOW);
-    SetForegroundWindow(other);
-    UpdateWindow(other);
-    PumpUntil([&] { return GetForegroundWindow() == other; }, 3000);
     auto* check = static_cast<COptionUI*>(captioned.Find(L"check"));
     POINT p = CenterOf(check);
     ClientToScreen(other, &p);
@@ -229,17 +232,9 @@ TEST_F(ControlsInput, ADoubleClickHandledLateIsStillOneClick) {
         L"<Button name=\"cancel\" float=\"true\" pos=\"10,10,110,50\" visible=\"false\" />"
         L"<Button name=\"plain\" float=\"true\" pos=\"120,10,190,50\" />"
         L"</Container></Window>");
-    HWND other = busy.Create(nullptr, 420, 300);
+    HWND other = ShowInFront(busy, 420, 300);
     ASSERT_NE(other, nullptr);
-    ShowWindow(other, SW_SHOW);
-    SetForegroundWindow(other);
-    UpdateWindow(other);
-    PumpUntil([&] { return GetForegroundWindow() == other; }, 3000);
-    auto clicks = [&](const wchar_t* name) {
-        int n = 0;
-        for (const auto& r : busy.notifications) n += r.type == L"click" && r.sender == name ? 1 : 0;
-        return n;
-    };
+    auto clicks = [&](const wchar_t* name) { return CountIn(busy, L"click", name); };
     auto pressAndReleaseLate = [&] {
         INPUT input[2] = {};
         input[0].type = input[1].type = INPUT_MOUSE;
