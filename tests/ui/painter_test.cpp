@@ -193,6 +193,179 @@ TEST(PainterBlit, XTiledCentreRepeats) {
     delete image;
 }
 
+// The painter draws 1:1 copies, blends and fills straight on the canvas's
+// pixels; each must leave exactly what GDI's own AlphaBlend and BitBlt leave.
+// Two twin canvases with the same noise (every alpha, colours past their
+// alpha too), one drawn by the painter and one by GDI, must stay equal.
+class Twin {
+public:
+    Twin(int w, int h, bool bottomUp, uint32_t seed) : w_(w), h_(h) {
+        for (Side& side : sides_) {
+            side.dc = CreateCompatibleDC(nullptr);
+            BITMAPINFO info = {};
+            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            info.bmiHeader.biWidth = w;
+            info.bmiHeader.biHeight = bottomUp ? h : -h;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            info.bmiHeader.biCompression = BI_RGB;
+            void* bits = nullptr;
+            side.bitmap = CreateDIBSection(side.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            side.bits = static_cast<uint32_t*>(bits);
+            side.old = SelectObject(side.dc, side.bitmap);
+            uint32_t state = seed;
+            for (int i = 0; i < w * h; ++i) side.bits[i] = Noise(&state);
+        }
+    }
+    ~Twin() {
+        for (Side& side : sides_) {
+            SelectObject(side.dc, side.old);
+            DeleteObject(side.bitmap);
+            DeleteDC(side.dc);
+        }
+    }
+    HDC painter() const { return sides_[0].dc; }
+    HDC gdi() const { return sides_[1].dc; }
+    // Pixels where the two differ.
+    int Differences() const {
+        GdiFlush();
+        int n = 0;
+        for (int i = 0; i < w_ * h_; ++i) n += sides_[0].bits[i] != sides_[1].bits[i];
+        return n;
+    }
+    // Mostly opaque, clear and translucent pixels, some fully random.
+    static uint32_t Noise(uint32_t* state) {
+        *state = *state * 1664525u + 1013904223u;
+        const uint32_t v = *state;
+        switch (v >> 29) {
+            case 0:
+            case 1:
+                return v | 0xFF000000u;
+            case 2:
+                return 0;
+            case 3:
+                return v;
+            default:
+                return PremultiplyArgb(v);
+        }
+    }
+
+private:
+    struct Side {
+        HDC dc = nullptr;
+        HBITMAP bitmap = nullptr;
+        HGDIOBJ old = nullptr;
+        uint32_t* bits = nullptr;
+    };
+    int w_, h_;
+    Side sides_[2];
+};
+
+// A rectangular clip on both sides, or a rounded one (which GDI draws).
+void ClipBoth(const Twin& twin, int kind) {
+    for (HDC dc : {twin.painter(), twin.gdi()}) {
+        if (kind == 1) {
+            IntersectClipRect(dc, 3, 2, 17, 13);
+        } else if (kind == 2) {
+            HRGN round = CreateRoundRectRgn(1, 1, 19, 15, 8, 8);
+            SelectClipRgn(dc, round);
+            DeleteObject(round);
+        }
+    }
+}
+
+struct DirectCase {
+    int x, y;    // destination on a 20 x 16 canvas
+    int sx, sy;  // source block in a 12 x 10 image
+    int w, h;
+    int clip;    // 0 none, 1 a rectangle, 2 rounded
+    int origin;  // the canvas's window origin moved by this much
+    bool bottomUp;
+};
+
+const DirectCase kDirectCases[] = {
+    {4, 3, 0, 0, 12, 10, 0, 0, false},    // inside
+    {-5, -4, 2, 1, 10, 9, 0, 0, false},   // over the top-left edge
+    {14, 10, 0, 0, 12, 10, 0, 0, false},  // over the bottom-right edge
+    {1, 1, 0, 0, 12, 10, 1, 0, false},    // cut by a clip rectangle
+    {30, 30, 0, 0, 12, 10, 0, 0, false},  // off the canvas
+    {2, 2, 0, 0, 12, 10, 2, 0, false},    // rounded clip: GDI draws
+    {6, 5, 1, 2, 8, 6, 1, 3, false},      // moved origin and a clip
+    {3, 4, 0, 0, 12, 10, 1, 0, true},     // bottom-up canvas
+    {3, 4, 4, 4, 12, 10, 0, 0, false},    // source past the image: GDI's rule
+};
+
+TEST(PainterDirect, BlendsEqualAlphaBlend) {
+    AlphaBlendFn alphaBlend = AlphaBlendEntry();
+    ASSERT_NE(alphaBlend, nullptr);
+    uint32_t state = 7;
+    ImageEntry* image = MakeImage(12, 10, [&](int, int) { return Twin::Noise(&state); });
+    ScopedMemoryDC source(nullptr);
+    ScopedSelect select(source.get(), image->bitmap);
+    int index = 0;
+    for (const DirectCase& c : kDirectCases) {
+        SCOPED_TRACE(index++);
+        Twin twin(20, 16, c.bottomUp, 99);
+        ClipBoth(twin, c.clip);
+        SetWindowOrgEx(twin.painter(), c.origin, c.origin, nullptr);
+        SetWindowOrgEx(twin.gdi(), c.origin, c.origin, nullptr);
+        // Only the rounded clip is left to GDI.
+        DirectCanvas direct;
+        EXPECT_EQ(DirectCanvasOf(twin.painter(), &direct), c.clip != 2);
+        BlendPremultiplied(twin.painter(), c.x, c.y, c.w, c.h, source.get(), c.sx, c.sy, c.w, c.h, 255);
+        const BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        alphaBlend(twin.gdi(), c.x, c.y, c.w, c.h, source.get(), c.sx, c.sy, c.w, c.h, bf);
+        EXPECT_EQ(twin.Differences(), 0);
+    }
+    delete image;
+}
+
+TEST(PainterDirect, OpaqueCopiesEqualBitBlt) {
+    uint32_t state = 11;
+    ImageEntry* image = MakeImage(12, 10, [&](int, int) { return Twin::Noise(&state) | 0xFF000000u; });
+    ScopedMemoryDC source(nullptr);
+    ScopedSelect select(source.get(), image->bitmap);
+    int index = 0;
+    for (const DirectCase& c : kDirectCases) {
+        SCOPED_TRACE(index++);
+        Twin twin(20, 16, c.bottomUp, 5);
+        ClipBoth(twin, c.clip);
+        SetWindowOrgEx(twin.painter(), c.origin, c.origin, nullptr);
+        SetWindowOrgEx(twin.gdi(), c.origin, c.origin, nullptr);
+        CopyPixels(twin.painter(), c.x, c.y, c.w, c.h, source.get(), c.sx, c.sy);
+        BitBlt(twin.gdi(), c.x, c.y, c.w, c.h, source.get(), c.sx, c.sy, SRCCOPY);
+        EXPECT_EQ(twin.Differences(), 0);
+    }
+    delete image;
+}
+
+TEST(PainterDirect, FillsEqualAStretchedPixel) {
+    AlphaBlendFn alphaBlend = AlphaBlendEntry();
+    ASSERT_NE(alphaBlend, nullptr);
+    const uint32_t colours[] = {0xFF336699, 0x80FF8040, 0x01FFFFFF, 0xFE102030};
+    const RECT rects[] = {{2, 3, 15, 11}, {-4, -2, 6, 30}, {12, 5, 40, 9}, {5, 5, 3, 9}};
+    int index = 0;
+    for (uint32_t colour : colours) {
+        for (const RECT& r : rects) {
+            for (int clip = 0; clip < 3; ++clip) {
+                SCOPED_TRACE(index++);
+                Twin twin(20, 16, clip == 1, 21);
+                ClipBoth(twin, clip);
+                CPainter::FillColor(twin.painter(), r, colour);
+                uint32_t* bits = nullptr;
+                ScopedGdiObject<HBITMAP> pixel(CreateDib32(nullptr, 1, 1, &bits));
+                *bits = PremultiplyArgb(colour);
+                ScopedMemoryDC source(nullptr);
+                ScopedSelect select(source.get(), pixel.get());
+                const BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+                alphaBlend(twin.gdi(), r.left, r.top, r.right - r.left, r.bottom - r.top, source.get(), 0, 0,
+                           1, 1, bf);
+                EXPECT_EQ(twin.Differences(), 0);
+            }
+        }
+    }
+}
+
 class PainterManager : public ::testing::Test {
 protected:
     void SetUp() override {

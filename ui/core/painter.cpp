@@ -19,6 +19,13 @@ void CPainter::FillColor(HDC dc, const RECT& rect, uint32_t argb) {
     // window). The blend treats the pixel as premultiplied, so the colour is
     // premultiplied here; as given, a translucent colour would be added at
     // full strength (too bright, and an invalid pixel on a layered canvas).
+    DirectCanvas canvas;
+    if (DirectCanvasOf(dc, &canvas)) {
+        RECT onCanvas = rect;
+        OffsetRect(&onCanvas, canvas.offset.x, canvas.offset.y);
+        FillPixels(canvas.pixels, canvas.clip, onCanvas, PremultiplyArgb(argb));
+        return;
+    }
     uint32_t* bits = nullptr;
     ScopedGdiObject<HBITMAP> pixel(CreateDib32(dc, 1, 1, &bits));
     if (pixel.get() == nullptr) return;
@@ -122,8 +129,8 @@ void CPainter::BlitImage(HDC dc, HBITMAP bitmap, const RECT& dest, const RECT& p
             BlendPremultiplied(dc, part.dest.left, part.dest.top, dw, dh, memory.get(), part.source.left,
                                part.source.top, sw, sh, fade);
         } else if (dw == sw && dh == sh) {
-            BitBlt(dc, part.dest.left, part.dest.top, dw, dh, memory.get(), part.source.left, part.source.top,
-                   SRCCOPY);
+            CopyPixels(dc, part.dest.left, part.dest.top, dw, dh, memory.get(), part.source.left,
+                       part.source.top);
         } else {
             StretchBlt(dc, part.dest.left, part.dest.top, dw, dh, memory.get(), part.source.left,
                        part.source.top, sw, sh, SRCCOPY);

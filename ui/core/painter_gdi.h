@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "ui/core/pixel_blend.h"
+
 namespace SkinUI {
 
 // A memory DC compatible with a DC; deleted at the end of the scope.
@@ -93,6 +95,21 @@ GradientFillFn GradientFillEntry();
 // AlphaBlend with AC_SRC_OVER, AC_SRC_ALPHA and the constant alpha.
 bool BlendPremultiplied(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
                         int sh, uint8_t constantAlpha);
+
+// The 32-bit DIB section selected into a memory DC as pixels in device
+// coordinates, the rectangle drawing on it is clipped to, and the offset from
+// the DC's logical coordinates to the pixels'. False when only GDI draws
+// there correctly: another kind of DC or bitmap, a mapping that is more than
+// an offset, or a clip region of more than one rectangle.
+struct DirectCanvas {
+    PixelSurface pixels;
+    RECT clip = {0, 0, 0, 0};
+    POINT offset = {0, 0};
+};
+bool DirectCanvasOf(HDC dc, DirectCanvas* canvas);
+
+// BitBlt SRCCOPY of 32-bit pixels, one to one.
+void CopyPixels(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy);
 
 // GDI's own pens and text leave the alpha byte of a 32-bit canvas at 0, which
 // a layered window shows as transparent. This runs `draw` in white on black
