@@ -295,11 +295,13 @@ const DirectCase kDirectCases[] = {
     {3, 4, 4, 4, 12, 10, 0, 0, false},    // source past the image: GDI's rule
 };
 
-TEST(PainterDirect, BlendsEqualAlphaBlend) {
-    AlphaBlendFn alphaBlend = AlphaBlendEntry();
-    ASSERT_NE(alphaBlend, nullptr);
+// Each case drawn from a 12 x 10 noise image by the painter on one twin and by
+// GDI on the other.
+template <typename Painter, typename Gdi>
+void CompareDirectCases(bool opaque, Painter painter, Gdi gdi) {
     uint32_t state = 7;
-    ImageEntry* image = MakeImage(12, 10, [&](int, int) { return Twin::Noise(&state); });
+    ImageEntry* image =
+        MakeImage(12, 10, [&](int, int) { return Twin::Noise(&state) | (opaque ? 0xFF000000u : 0); });
     ScopedMemoryDC source(nullptr);
     ScopedSelect select(source.get(), image->bitmap);
     int index = 0;
@@ -307,36 +309,40 @@ TEST(PainterDirect, BlendsEqualAlphaBlend) {
         SCOPED_TRACE(index++);
         Twin twin(20, 16, c.bottomUp, 99);
         ClipBoth(twin, c.clip);
-        SetWindowOrgEx(twin.painter(), c.origin, c.origin, nullptr);
-        SetWindowOrgEx(twin.gdi(), c.origin, c.origin, nullptr);
+        for (HDC dc : {twin.painter(), twin.gdi()}) SetWindowOrgEx(dc, c.origin, c.origin, nullptr);
         // Only the rounded clip is left to GDI.
         DirectCanvas direct;
         EXPECT_EQ(DirectCanvasOf(twin.painter(), &direct), c.clip != 2);
-        BlendPremultiplied(twin.painter(), c.x, c.y, c.w, c.h, source.get(), c.sx, c.sy, c.w, c.h, 255);
-        const BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        alphaBlend(twin.gdi(), c.x, c.y, c.w, c.h, source.get(), c.sx, c.sy, c.w, c.h, bf);
+        painter(twin.painter(), source.get(), c);
+        gdi(twin.gdi(), source.get(), c);
         EXPECT_EQ(twin.Differences(), 0);
     }
     delete image;
 }
 
+TEST(PainterDirect, BlendsEqualAlphaBlend) {
+    AlphaBlendFn alphaBlend = AlphaBlendEntry();
+    ASSERT_NE(alphaBlend, nullptr);
+    CompareDirectCases(
+        false,
+        [](HDC dc, HDC source, const DirectCase& c) {
+            BlendPremultiplied(dc, c.x, c.y, c.w, c.h, source, c.sx, c.sy, c.w, c.h, 255);
+        },
+        [&](HDC dc, HDC source, const DirectCase& c) {
+            const BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            alphaBlend(dc, c.x, c.y, c.w, c.h, source, c.sx, c.sy, c.w, c.h, bf);
+        });
+}
+
 TEST(PainterDirect, OpaqueCopiesEqualBitBlt) {
-    uint32_t state = 11;
-    ImageEntry* image = MakeImage(12, 10, [&](int, int) { return Twin::Noise(&state) | 0xFF000000u; });
-    ScopedMemoryDC source(nullptr);
-    ScopedSelect select(source.get(), image->bitmap);
-    int index = 0;
-    for (const DirectCase& c : kDirectCases) {
-        SCOPED_TRACE(index++);
-        Twin twin(20, 16, c.bottomUp, 5);
-        ClipBoth(twin, c.clip);
-        SetWindowOrgEx(twin.painter(), c.origin, c.origin, nullptr);
-        SetWindowOrgEx(twin.gdi(), c.origin, c.origin, nullptr);
-        CopyPixels(twin.painter(), c.x, c.y, c.w, c.h, source.get(), c.sx, c.sy);
-        BitBlt(twin.gdi(), c.x, c.y, c.w, c.h, source.get(), c.sx, c.sy, SRCCOPY);
-        EXPECT_EQ(twin.Differences(), 0);
-    }
-    delete image;
+    CompareDirectCases(
+        true,
+        [](HDC dc, HDC source, const DirectCase& c) {
+            CopyPixels(dc, c.x, c.y, c.w, c.h, source, c.sx, c.sy);
+        },
+        [](HDC dc, HDC source, const DirectCase& c) {
+            BitBlt(dc, c.x, c.y, c.w, c.h, source, c.sx, c.sy, SRCCOPY);
+        });
 }
 
 TEST(PainterDirect, FillsEqualAStretchedPixel) {
