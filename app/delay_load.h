@@ -1,10 +1,12 @@
 #pragma once
 
 // The system DLLs that are not KnownDLLs on Windows 7 (crypt32, bcrypt,
-// winhttp, gdiplus) are delay-imported: the loader does not resolve them
-// before wWinMain, where a DLL of that name beside the program would win.
-// The delay-load hook loads each one, on first use, from the system folder
-// by full path.
+// winhttp, gdiplus, oleacc) are delay-imported: the loader does not resolve
+// them before wWinMain, where a DLL of that name beside the program would
+// win. The delay-load hook loads each one, on first use, from the system
+// folder by full path. ole32, oleaut32 and comctl32 are delay-imported so
+// that they load after the first frame, when COM or a tooltip is needed;
+// comctl32 comes through the manifest's side-by-side dependency.
 
 #include <windows.h>
 

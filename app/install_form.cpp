@@ -10,6 +10,7 @@
 #include "app/install_settings.h"
 #include "app/install_worker.h"
 #include "app/installer_handoff.h"
+#include "app/startup.h"
 #include "app/system_services.h"
 #include "ui/controls/button_ui.h"
 #include "ui/controls/control_ui.h"
@@ -299,6 +300,8 @@ void InstallForm::BrowseInstallDir() {
     info.pszDisplayName = displayName;
     info.lpszTitle = L"从下面选文件夹目录:";
     info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_RETURNFSANCESTORS;
+    // The dialog is made of COM objects: COM is entered on first use.
+    EnterMainThreadCom();
     ScopedItemList picked(SHBrowseForFolderW(&info));
     if (picked.Get() == nullptr) return;
     wchar_t path[MAX_PATH] = {};

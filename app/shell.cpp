@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "app/startup.h"
 #include "app/url_opener.h"
 
 namespace kelo {
@@ -16,6 +17,8 @@ void OpenUrlWith(ShellExecuteCall shellExecute, const std::wstring& url, int sho
 }
 
 void OpenUrl(const std::wstring& url, int showCommand) {
+    // A shell extension may handle the URL, through COM.
+    EnterMainThreadCom();
     OpenUrlWith(&ShellExecuteW, url, showCommand);
 }
 

@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include <commctrl.h>
 #include <objbase.h>
 
 #include "app/app_config.h"
@@ -9,16 +8,20 @@ namespace kelo {
 
 namespace {
 
-// The application module: the instance handle and the main thread's id.
+// The application module: the instance handle, the main thread's id and
+// whether that thread has entered COM.
 struct AppModule {
     HINSTANCE instance = nullptr;
     DWORD mainThreadId = 0;
+    bool comEntered = false;
 
     void Init(HINSTANCE moduleInstance) {
         instance = moduleInstance;
         mainThreadId = GetCurrentThreadId();
     }
     void Term() {
+        if (comEntered) CoUninitialize();
+        comEntered = false;
         instance = nullptr;
         mainThreadId = 0;
     }
@@ -56,13 +59,17 @@ bool MarkCompatibilityPersisted() {
            ERROR_SUCCESS;
 }
 
+bool EnterMainThreadCom() {
+    if (g_module.mainThreadId == 0 || g_module.mainThreadId != GetCurrentThreadId()) return false;
+    if (!g_module.comEntered) g_module.comEntered = SUCCEEDED(CoInitialize(nullptr));
+    return g_module.comEntered;
+}
+
 int RunStartup(HINSTANCE instance, const StartupHooks& hooks, FormKind* chosen) {
-    CoInitialize(nullptr);
+    // Neither COM nor the common controls are started here: ole32 and
+    // comctl32 are delay-imported and load when first needed (the folder
+    // dialog, a link, a reader, the first tooltip), after the first frame.
     DefWindowProcW(nullptr, 0, 0, 0);
-    INITCOMMONCONTROLSEX controls = {};
-    controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_BAR_CLASSES;
-    InitCommonControlsEx(&controls);
     g_module.Init(instance);
 
     MarkCompatibilityPersisted();
@@ -88,7 +95,6 @@ int RunStartup(HINSTANCE instance, const StartupHooks& hooks, FormKind* chosen) 
     }
 
     g_module.Term();
-    CoUninitialize();
     form.reset();
     return exitCode;
 }

@@ -38,6 +38,11 @@ constexpr DWORD kFrameExStyle = 0x00060000;  // app window, static edge
 // is never created. True when the write succeeded.
 bool MarkCompatibilityPersisted();
 
+// COM on the thread that runs RunStartup, entered on the first call (the
+// folder dialog and ShellExecute need it) and left when RunStartup returns.
+// False on any other thread, outside RunStartup, or when COM refused.
+bool EnterMainThreadCom();
+
 // The whole start-up and shutdown sequence; returns the process exit code:
 // 0 once the chosen form's modal loop has ended, 1 when that form could not be
 // made or its window (and skin) could not be created.

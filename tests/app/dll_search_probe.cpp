@@ -10,8 +10,15 @@
 // Exits with 0 when the DLL was loaded, 1 when it was not found (the
 // delay-load hook ends the process with 1), 2 on bad arguments, 3 when the
 // search or the hook was not set up.
+//   commoncontrols - the common controls' first call through their delay
+//              import, with a comctl32.dll planted; exits with 0 when the
+//              version 6 the probe's manifest asks for came from the
+//              side-by-side store, 5 when another comctl32 was loaded.
 
 #include <windows.h>
+
+#include <commctrl.h>
+#include <cwctype>
 
 #include <string>
 
@@ -28,6 +35,16 @@ int wmain(int argc, wchar_t** argv) {
         const bool loaded = kelo::LoadSystemDll("kelo-planted.dll") != nullptr ||
                             SkinUI::LoadSystemLibrary(L"kelo-planted.dll") != nullptr;
         return loaded || GetModuleHandleW(L"kelo-planted.dll") != nullptr ? 0 : 1;
+    }
+    if (mode == L"commoncontrols") {
+        if (!kelo::DelayLoadHookInstalled()) return 3;
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+        InitCommonControlsEx(&controls);
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameW(GetModuleHandleW(L"comctl32.dll"), path, MAX_PATH);
+        std::wstring lower(path);
+        for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
+        return lower.find(L"\\winsxs\\") != std::wstring::npos ? 0 : 5;
     }
     if (mode == L"delayed") {
         if (!kelo::DelayLoadHookInstalled()) return 3;

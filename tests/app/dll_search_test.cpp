@@ -110,13 +110,18 @@ TEST(DllSearch, PlantedDllIsNotLoadedOnceRestricted) {
         {L"fullpath", false, 1, false},
         {L"delayed", true, 1, false},
         {L"delayed", false, 1, false},
+        // The common controls, delay-imported too, come from the side-by-side
+        // store the manifest names, never from a comctl32.dll planted there.
+        {L"commoncontrols", true, 0, false},
+        {L"commoncontrols", false, 0, false},
     };
     for (const Case& c : cases) {
         if (c.windowsOnly && wine) continue;
         SCOPED_TRACE(std::string(c.mode, c.mode + wcslen(c.mode)) +
                      (c.besideProgram ? " beside" : " current"));
         const std::wstring plantedIn = c.besideProgram ? program : current;
-        const std::wstring planted = plantedIn + L"\\kelo-planted.dll";
+        const bool commonControls = std::wstring(c.mode) == L"commoncontrols";
+        const std::wstring planted = plantedIn + (commonControls ? L"\\comctl32.dll" : L"\\kelo-planted.dll");
         ASSERT_TRUE(CopyFileW(WindowsPath(KELO_PLANTED_DLL).c_str(), planted.c_str(), FALSE));
         EXPECT_EQ(RunProbe(program, c.besideProgram ? elsewhere : current, c.mode), c.exitCode);
         ASSERT_TRUE(DeleteFileW(planted.c_str()));

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/admin_folder.h"
@@ -165,6 +168,56 @@ TEST(Startup, FormThatCannotBeShownEndsWithExitCodeOne) {
         EXPECT_EQ(RunStartup(GetModuleHandleW(nullptr), hooks), 1) << c.name;
         EXPECT_EQ(g_recorded.calls, c.calls) << c.name;  // never centred, no modal loop
     }
+    ResetSupportedWindowsCache();
+}
+
+bool ComInitialised() {
+    APTTYPE type;
+    APTTYPEQUALIFIER qualifier;
+    return CoGetApartmentType(&type, &qualifier) == S_OK;
+}
+
+// What the modal loop saw of COM: start-up leaves it alone, the main thread
+// enters it on demand, other threads never through this call.
+struct ComSeen {
+    bool atLoop = false;
+    bool entered = false, enteredAgain = false, afterEnter = false;
+    bool otherThread = true;
+};
+ComSeen g_com;
+
+class ComForm : public FakeForm {
+public:
+    ComForm() : FakeForm("install") {}
+    void RunModalLoop(int showCommand) override {
+        FakeForm::RunModalLoop(showCommand);
+        g_com.atLoop = ComInitialised();
+        std::thread other([] { g_com.otherThread = EnterMainThreadCom(); });
+        other.join();
+        g_com.entered = EnterMainThreadCom();
+        g_com.enteredAgain = EnterMainThreadCom();
+        g_com.afterEnter = ComInitialised();
+    }
+};
+
+TEST(Startup, ComIsEnteredOnFirstNeedOnTheMainThreadAndLeftAtTheEnd) {
+    ResetSupportedWindowsCache();
+    g_recorded = Recorded();
+    g_version = {true, 10, 0};
+    g_com = ComSeen();
+    const bool before = ComInitialised();
+    StartupHooks hooks = RecordingHooks();
+    hooks.makeInstallForm = [] { return std::unique_ptr<IAppForm>(new ComForm()); };
+    EXPECT_EQ(RunStartup(GetModuleHandleW(nullptr), hooks), 0);
+    EXPECT_EQ(g_com.atLoop, before);  // start-up itself enters nothing
+    EXPECT_FALSE(g_com.otherThread);
+    EXPECT_TRUE(g_com.entered);
+    EXPECT_TRUE(g_com.enteredAgain);
+    EXPECT_TRUE(g_com.afterEnter);
+    // Left once, however often it was asked for; outside start-up, never entered.
+    EXPECT_EQ(ComInitialised(), before);
+    EXPECT_FALSE(EnterMainThreadCom());
+    EXPECT_EQ(ComInitialised(), before);
     ResetSupportedWindowsCache();
 }
 

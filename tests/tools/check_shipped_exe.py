@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks a built installer executable the way Windows will see it: machine
 and PE kind, GUI subsystem, plain imports only from Windows 7's KnownDLLs
-(which the loader never looks for beside the program) and comctl32 (which
-comes through the manifest's side-by-side dependency), the other system DLLs
-delay-imported, dependent load flags that keep imports in the system
+(which the loader never looks for beside the program), the other system DLLs
+delay-imported (and ole32, oleaut32 and comctl32 too, so that they load
+after the first frame; comctl32 comes through the manifest's side-by-side
+dependency), dependent load flags that keep imports in the system
 folder, the application manifest, the version resource and the skin archive
 ("ZIP" resource 200) and the application icon.
 
@@ -26,9 +27,13 @@ KNOWN_DLLS_WINDOWS_7 = {
     "oleaut32.dll", "psapi.dll", "rpcrt4.dll", "sechost.dll", "setupapi.dll", "shell32.dll", "shlwapi.dll",
     "urlmon.dll", "user32.dll", "usp10.dll", "wininet.dll", "wldap32.dll", "ws2_32.dll", "ntdll.dll",
 }
-PLAIN_IMPORTS = KNOWN_DLLS_WINDOWS_7 | {"comctl32.dll"}
-# Loaded by the program's delay-load hook from the system folder by full path.
-DELAY_IMPORTS = {"crypt32.dll", "bcrypt.dll", "winhttp.dll", "gdiplus.dll", "oleacc.dll"}
+# Loaded by the program's delay-load hook from the system folder by full path;
+# comctl32 through the manifest's side-by-side dependency.
+DELAY_IMPORTS = {"crypt32.dll", "bcrypt.dll", "winhttp.dll", "gdiplus.dll", "oleacc.dll", "ole32.dll",
+                 "oleaut32.dll", "comctl32.dll"}
+# KnownDLLs or not, these load only when first needed, after the first frame:
+# COM and what it brings, and the common controls (the first tooltip).
+LOADED_AFTER_FIRST_FRAME = {"ole32.dll", "oleaut32.dll", "comctl32.dll"}
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 
@@ -132,7 +137,9 @@ class ShippedExe(unittest.TestCase):
         # import outside the KnownDLLs would be looked for beside the program.
         imports = self.image.imports()
         self.assertIn("kernel32.dll", imports)
-        self.assertEqual(sorted(d for d in imports if d not in PLAIN_IMPORTS), [])
+        self.assertEqual(sorted(d for d in imports if d not in KNOWN_DLLS_WINDOWS_7), [])
+        self.assertEqual(sorted(d for d in imports if d in LOADED_AFTER_FIRST_FRAME), [],
+                         "the loader would start them before wWinMain")
 
     def test_other_system_dlls_are_delay_imported(self):
         # GNU ld leaves the delay import directory empty (the runtime's helper

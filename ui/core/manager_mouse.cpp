@@ -66,7 +66,7 @@ void CManagerUI::OnMouseMove(LPARAM lParam) {
             tree_.tooltip != nullptr
                 ? static_cast<DWORD>(SendMessageW(tree_.tooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0))
                 : kDefaultHoverTime;
-        _TrackMouseEvent(&track);
+        TrackMouseEvent(&track);
         tree_.mouseTracking = true;
     }
     POINT point = PointOf(lParam);

@@ -53,6 +53,15 @@ bool CManagerUI::ShowTooltip(LPARAM lParam) {
     tool.lpszText = const_cast<UiChar*>(tree_.toolText.Data());
     tool.rect = control->ItemRect();
     if (tree_.tooltip == nullptr) {
+        // The first tooltip loads the common controls (delay-imported: the
+        // program starts without them) and registers the tooltip class.
+        static const bool classReady = [] {
+            INITCOMMONCONTROLSEX controls = {};
+            controls.dwSize = sizeof controls;
+            controls.dwICC = ICC_BAR_CLASSES;
+            return InitCommonControlsEx(&controls) != FALSE;
+        }();
+        (void)classReady;
         tree_.tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
                                         nullptr, ModuleInstance(), nullptr);

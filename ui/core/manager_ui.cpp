@@ -1,7 +1,5 @@
 #include "ui/core/manager_ui.h"
 
-#include <commctrl.h>
-
 #include "ui/core/language_tokens.h"
 #include "ui/core/painter_gdi.h"
 
@@ -27,13 +25,9 @@ ResourceSet& CManagerUI::SharedResources() {
 }
 
 CManagerUI::CManagerUI() {
-    // Once per process: the tooltip class, and the alpha-blending library
-    // the painter relies on. Neither is released.
-    static const bool platformReady = [] {
-        InitCommonControls();
-        LoadSystemLibrary(L"msimg32.dll");
-        return true;
-    }();
+    // Once per process: the alpha-blending library the painter relies on,
+    // never released. The common controls wait for the first tooltip.
+    static const bool platformReady = LoadSystemLibrary(L"msimg32.dll") != nullptr;
     (void)platformReady;
     ResourceSet& shared = SharedResources();
     if (shared.defaultFont.face.IsEmpty()) InitSharedResources();

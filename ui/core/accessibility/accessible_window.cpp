@@ -35,7 +35,7 @@ void AccessibleWindow::Disconnect() {
 
 bool AccessibleWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (msg == WM_GETOBJECT) {
-        if (!IsClientObject(lParam) || tree_->Manager() == nullptr) return false;
+        if (!IsClientObject(lParam) || tree_->Manager() == nullptr || !com_.Enter()) return false;
         if (root_ == nullptr) root_ = NewAccessibleNode(tree_, 0);
         result = LresultFromObject(__uuidof(IAccessible), wParam, root_);
         return true;

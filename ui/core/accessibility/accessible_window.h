@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ui/core/accessibility/accessible_model.h"
+#include "ui/core/com_apartment.h"
 
 struct IAccessible;
 
@@ -39,6 +40,9 @@ private:
     // Every object handed out answers "disconnected" from now on.
     void Disconnect();
 
+    // Entered at the first request: LresultFromObject marshals through COM.
+    // Declared first, so it is left after the root is disconnected.
+    ComApartment com_;
     std::shared_ptr<AccessibleTree> tree_;
     IAccessible* root_ = nullptr;  // made at the first request
 };
