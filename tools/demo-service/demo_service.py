@@ -297,6 +297,9 @@ def start(args):
     shutil.rmtree(root, ignore_errors=True)
     package = args.package or demo_package(d)
     md5, size = build_site(root, base, mirrors, package, args.pad_to, args.pad_seed.encode())
+    # Each start logs afresh: readers of the log count what this service served.
+    if os.path.exists(os.path.join(d, "access.log")):
+        os.remove(os.path.join(d, "access.log"))
     conf = os.path.join(d, "nginx.conf")
     write(conf, nginx_conf(d, root, ports, args.rate))
     started = subprocess.run(["nginx", "-p", d, "-c", conf], stderr=subprocess.PIPE, text=True)
