@@ -1,27 +1,25 @@
 #include "app/startup.h"
 
-#include <objbase.h>
-
 #include "app/app_config.h"
+#include "ui/core/com_apartment.h"
 
 namespace kelo {
 
 namespace {
 
 // The application module: the instance handle, the main thread's id and
-// whether that thread has entered COM.
+// that thread's COM, entered on first need.
 struct AppModule {
     HINSTANCE instance = nullptr;
     DWORD mainThreadId = 0;
-    bool comEntered = false;
+    SkinUI::ComApartment com;
 
     void Init(HINSTANCE moduleInstance) {
         instance = moduleInstance;
         mainThreadId = GetCurrentThreadId();
     }
     void Term() {
-        if (comEntered) CoUninitialize();
-        comEntered = false;
+        com.Leave();
         instance = nullptr;
         mainThreadId = 0;
     }
@@ -61,8 +59,7 @@ bool MarkCompatibilityPersisted() {
 
 bool EnterMainThreadCom() {
     if (g_module.mainThreadId == 0 || g_module.mainThreadId != GetCurrentThreadId()) return false;
-    if (!g_module.comEntered) g_module.comEntered = SUCCEEDED(CoInitialize(nullptr));
-    return g_module.comEntered;
+    return g_module.com.Enter();
 }
 
 int RunStartup(HINSTANCE instance, const StartupHooks& hooks, FormKind* chosen) {

@@ -1,5 +1,5 @@
-// ComApartment: COM on the calling thread from the first Enter() until the
-// object is destroyed, which must happen on that same thread. Nothing enters
+// ComApartment: COM on the calling thread from the first Enter() until
+// Leave() or the object's end, which must happen on that same thread. Nothing enters
 // COM at start-up, so ole32 and the COM runtime load only when something
 // needs them.
 #pragma once
@@ -11,9 +11,7 @@ namespace SkinUI {
 class ComApartment {
 public:
     ComApartment() = default;
-    ~ComApartment() {
-        if (entered_) CoUninitialize();
-    }
+    ~ComApartment() { Leave(); }
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
 
@@ -22,6 +20,11 @@ public:
     bool Enter() {
         if (!entered_) entered_ = SUCCEEDED(CoInitialize(nullptr));
         return entered_;
+    }
+    // Left once, however often it was entered; Enter may come again.
+    void Leave() {
+        if (entered_) CoUninitialize();
+        entered_ = false;
     }
 
 private:
